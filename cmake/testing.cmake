@@ -1,0 +1,46 @@
+include(GoogleTest)
+
+# sorbenta_unit_test(NAME SOURCES ... LIBS ...)
+# A GoogleTest executable whose cases are registered with CTest under the
+# label "unit" (run again under the sanitizers in CI).
+function(sorbenta_unit_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(SORBENTA_FUZZ)
+    return()  # the fuzz build holds the fuzz targets only
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    SORBENTA_CONFORMANCE_DIR="${SORBENTA_CONFORMANCE_DIR}"
+    SORBENTA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  set(labels unit ${T_LABELS})
+  gtest_discover_tests(${name} PROPERTIES LABELS "${labels}" DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# sorbenta_fuzz_target(NAME SOURCES ... LIBS ...)
+# A libFuzzer target, built only with SORBENTA_FUZZ=ON and clang. CTest runs
+# each one briefly as a smoke test (label "fuzz"); long runs are done by hand.
+function(sorbenta_fuzz_target name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS;ARGS" ${ARGN})
+  if(NOT SORBENTA_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${F_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  add_test(NAME ${name} COMMAND ${name} -runs=20000 -max_len=4096 ${F_ARGS})
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
+endfunction()
+
+# sorbenta_benchmark(NAME SOURCES ... LIBS ...)
+function(sorbenta_benchmark name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT SORBENTA_BENCH)
+    return()
+  endif()
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(${name} PRIVATE
+    SORBENTA_CONFORMANCE_DIR="${SORBENTA_CONFORMANCE_DIR}")
+endfunction()

@@ -1,0 +1,173 @@
+#pragma once
+// The web-view application shell: application builder and event loop, app
+// and window handles, windows with their web views, window and application
+// events, menus and the tray. One API; the backend is chosen at link time:
+// platform/shell/headless (in memory, for tests) or platform/shell/desktop
+// (GTK 3 + WebKitGTK).
+//
+// Everything here is called on the main (event-loop) thread.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/shell/context.h"
+#include "platform/shell/error.h"
+#include "platform/url/url.h"
+
+namespace shell {
+
+// ---------------------------------------------------------------- handles
+struct AppState;     // defined by the backend
+struct WindowState;  // defined by the backend
+
+// Cheap, copyable handles; copies refer to the same application or window.
+struct AppHandle {
+  std::shared_ptr<AppState> state;
+};
+struct WindowHandle {
+  std::shared_ptr<WindowState> state;
+};
+
+// ---------------------------------------------------------------- facilities
+// A facility (plug-in) of the shell, registered under its name. Made by the
+// facility constructors in platform/shell/facilities.h.
+struct Facility {
+  std::string name;
+  // Runs when the application is built (in the order appended), or at once
+  // when the facility is added to the running application.
+  std::function<Result<>(AppHandle)> initialize;
+  // Scripts the facility adds to every page, before the page's own.
+  std::vector<std::string> page_scripts;
+};
+
+// ---------------------------------------------------------------- builder
+using SetupHook = std::function<Result<>(AppHandle)>;
+
+struct AppBuilder {
+  std::vector<Facility> facilities;
+  SetupHook setup;  // called once, on the main thread, when the loop is ready
+};
+
+AppBuilder app_builder_default();
+void append_facility(AppBuilder& builder, Facility facility);
+void set_setup_hook(AppBuilder& builder, SetupHook hook);
+
+// Builds the application from the builder and the context and runs its event
+// loop. Initialises the facilities in order (a second launch ends inside the
+// single-instance facility with exit code 0), then calls the setup hook; a
+// failing setup is the fatal stop "Failed to setup app: " + error. The loop
+// ends the process with the exit code that was asked for. Returns only on
+// an error of building or running.
+Result<> build_and_run(AppBuilder builder, AppContext context);
+
+// ---------------------------------------------------------------- running app
+// Adds a facility to the running application: it is initialised at once.
+Result<> add_facility(const AppHandle& app, Facility facility);
+bool has_facility(const AppHandle& app, std::string_view name);
+const AppContext& context(const AppHandle& app);
+// The context's default window icon, or none.
+std::optional<Image> default_window_icon(const AppHandle& app);
+// Asks the event loop to end; the exit clean-up runs (tray removed,
+// single-instance claim given up) and the process ends with `code`.
+void exit_app(const AppHandle& app, int code);
+
+// ---------------------------------------------------------------- events
+struct Event {
+  std::uint32_t id = 0;
+  std::string payload;  // JSON text
+};
+using EventListener = std::function<void(const Event&)>;
+
+bool is_valid_event_name(std::string_view name);  // letters, digits, '-', '/', ':', '_'
+// Listens to events of `name` targeted at the application; the listener id.
+std::uint32_t listen(const AppHandle& app, std::string_view name, EventListener listener);
+// Calls every listener of `name` at once, on this thread, before returning.
+void emit(const AppHandle& app, std::string_view name, std::string payload);
+
+// ---------------------------------------------------------------- windows
+using NavigationFilter = std::function<bool(const url::Url&)>;
+
+struct WindowBuilder {
+  std::string label;
+  url::Url url;  // an outside URL
+  std::string title;
+  double inner_width = 800.0;
+  double inner_height = 600.0;
+  std::optional<double> min_inner_width;
+  std::optional<double> min_inner_height;
+  NavigationFilter navigation_filter;  // every top-level navigation, first load included
+  std::optional<Image> icon;           // none: the default window icon
+};
+
+WindowBuilder window_builder(std::string label, url::Url outside_url);
+Result<WindowHandle> build_window(const AppHandle& app, WindowBuilder builder);
+std::optional<WindowHandle> find_window(const AppHandle& app, std::string_view label);
+std::string_view window_label(const WindowHandle& window);
+
+// A close request; preventing it keeps the window open once every handler
+// has returned.
+struct CloseRequest {
+  std::shared_ptr<bool> prevented;
+};
+void prevent_close(const CloseRequest& request);
+
+struct WindowEvent {
+  enum class Kind : std::uint8_t {
+    close_requested, resized, moved, focused, unfocused, scale_changed,
+    theme_changed, drag_drop, destroyed,
+  };
+  Kind kind;
+  CloseRequest close;  // set for close_requested
+};
+using WindowEventHandler = std::function<void(const WindowEvent&)>;
+std::uint32_t on_window_event(const WindowHandle& window, WindowEventHandler handler);
+
+// Carried out at once on the main thread.
+Result<> show(const WindowHandle& window);
+Result<> hide(const WindowHandle& window);
+Result<> unminimize(const WindowHandle& window);
+Result<> set_focus(const WindowHandle& window);
+// Evaluates a script in the window's web view; no result is awaited.
+Result<> eval(const WindowHandle& window, std::string_view script);
+
+// ---------------------------------------------------------------- menus and tray
+struct MenuItem {
+  std::string id;
+  std::string text;
+  bool enabled = true;
+  std::optional<std::string> accelerator;
+};
+Result<MenuItem> menu_item(const AppHandle& app, std::string id, std::string text, bool enabled,
+                           std::optional<std::string> accelerator);
+
+struct Menu {
+  std::vector<MenuItem> items;
+};
+Result<Menu> menu_with_items(const AppHandle& app, std::vector<MenuItem> items);
+
+struct MenuEvent {
+  std::string id;  // the clicked item's id
+};
+using MenuEventHandler = std::function<void(const AppHandle&, const MenuEvent&)>;
+
+struct TrayBuilder {
+  std::string id;
+  std::optional<std::string> tooltip;
+  std::optional<Menu> menu;
+  bool menu_on_left_click = true;
+  MenuEventHandler on_menu_event;  // joins the application's menu-event listeners
+  std::optional<Image> icon;
+};
+TrayBuilder tray_builder(std::string id);
+// Gives the builder the icon; an image that can't be turned into a tray icon
+// is an error and leaves the builder unchanged.
+Result<> tray_set_icon(TrayBuilder& builder, Image icon);
+// Shows the tray icon and registers it with the application.
+Result<> tray_build(const AppHandle& app, TrayBuilder builder);
+
+}  // namespace shell
