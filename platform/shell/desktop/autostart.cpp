@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "platform/shell/desktop/desktop_entry.h"
-#include "platform/shell/desktop/desktop_state.h"
+#include "platform/shell/desktop/app_state.h"
 #include "platform/shell/facilities.h"
 
 namespace shell {
@@ -17,17 +17,22 @@ std::filesystem::path autostart_path(const AppHandle& app) {
   return std::filesystem::path(g_get_user_config_dir()) / "autostart" / desktop::desktop_file_name(app);
 }
 
-Result<desktop::AutostartState*> autostart_state(const AppHandle& app) {
-  auto& state = desktop::desktop_state(app).autostart;
+// The facility's record: the extra arguments of the log-in start.
+struct AutostartState {
+  std::vector<std::string> extra_arguments;
+};
+
+Result<std::shared_ptr<AutostartState>> autostart_state(const AppHandle& app) {
+  auto state = desktop::facility_record<AutostartState>(app, "autostart");
   if (!state) return fail("the autostart facility is not added");
-  return &*state;
+  return state;
 }
 
 }  // namespace
 
 Facility autostart_facility(std::vector<std::string> extra_arguments) {
   auto initialize = [extra_arguments = std::move(extra_arguments)](AppHandle app) -> Result<> {
-    desktop::desktop_state(app).autostart = desktop::AutostartState{.extra_arguments = extra_arguments};
+    desktop::set_facility_record(app, "autostart", std::make_shared<AutostartState>(AutostartState{extra_arguments}));
     return {};
   };
   return Facility{.name = "autostart", .initialize = std::move(initialize), .page_scripts = {}};

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/shell/desktop/desktop_entry.h"
-#include "platform/shell/desktop/desktop_state.h"
+#include "platform/shell/desktop/app_state.h"
 #include "platform/shell/facilities.h"
 #include "platform/shell/runtime.h"
 
@@ -24,24 +24,27 @@ namespace {
 std::vector<std::string> configured_schemes(const AppHandle& app) {
   std::vector<std::string> schemes;
   const auto& plugins = context(app).config.plugins;
-  auto found = plugins.find("deep-link");
-  if (found == plugins.end() || !found->second.is_object()) return schemes;
-  const auto desktop = found->second.find("desktop");
-  if (desktop == found->second.end() || !desktop->is_object()) return schemes;
-  const auto listed = desktop->find("schemes");
-  if (listed == desktop->end()) return schemes;
-  if (listed->is_string()) schemes.push_back(listed->get<std::string>());
-  if (listed->is_array()) {
-    for (const auto& scheme : *listed) {
+  const auto found = plugins.find("deep-link");
+  if (found == plugins.end()) return schemes;
+  const nlohmann::json::json_pointer path("/desktop/schemes");
+  if (!found->second.contains(path)) return schemes;
+  const nlohmann::json& listed = found->second.at(path);
+  if (listed.is_string()) schemes.push_back(listed.get<std::string>());
+  if (listed.is_array()) {
+    for (const auto& scheme : listed) {
       if (scheme.is_string()) schemes.push_back(scheme.get<std::string>());
     }
   }
   return schemes;
 }
 
-// A command line that is exactly the program path and one URL of a
-// configured scheme gives that URL.
-std::optional<url::Url> lone_link(const desktop::DeepLinkState& state, std::span<const std::string> arguments) {
+// The facility's record: the configured schemes and the current deep links.
+struct DeepLinkState {
+  std::vector<std::string> schemes;
+  std::optional<std::vector<url::Url>> current;
+};
+
+std::optional<url::Url> lone_link(const DeepLinkState& state, std::span<const std::string> arguments) {
   if (arguments.size() != 2) return std::nullopt;
   auto parsed = url::parse(arguments[1]);
   if (!parsed) return std::nullopt;
@@ -50,9 +53,8 @@ std::optional<url::Url> lone_link(const desktop::DeepLinkState& state, std::span
   return std::move(*parsed);
 }
 
-desktop::DeepLinkState* deep_link_state(const AppHandle& app) {
-  auto& state = desktop::desktop_state(app).deep_link;
-  return state ? &*state : nullptr;
+std::shared_ptr<DeepLinkState> deep_link_state(const AppHandle& app) {
+  return desktop::facility_record<DeepLinkState>(app, "deep-link");
 }
 
 std::string glib_message(GError* error) {
@@ -65,10 +67,10 @@ std::string glib_message(GError* error) {
 
 Facility deep_link_facility() {
   auto initialize = [](AppHandle app) -> Result<> {
-    desktop::DeepLinkState state{.schemes = configured_schemes(app), .current = std::nullopt};
+    auto state = std::make_shared<DeepLinkState>(DeepLinkState{.schemes = configured_schemes(app), .current = {}});
     const auto arguments = process_arguments();
-    if (auto link = lone_link(state, arguments)) state.current = std::vector<url::Url>{std::move(*link)};
-    desktop::desktop_state(app).deep_link = std::move(state);
+    if (auto link = lone_link(*state, arguments)) state->current = std::vector<url::Url>{std::move(*link)};
+    desktop::set_facility_record(app, "deep-link", std::move(state));
     return {};
   };
   return Facility{.name = "deep-link", .initialize = std::move(initialize), .page_scripts = {}};
@@ -77,7 +79,7 @@ Facility deep_link_facility() {
 bool deep_link_present(const AppHandle& app) { return deep_link_state(app) != nullptr; }
 
 Result<> deep_link_register_all(const AppHandle& app) {
-  auto* state = deep_link_state(app);
+  auto state = deep_link_state(app);
   if (state == nullptr) return fail("the deep-link facility is not initialised");
   if (state->schemes.empty()) return {};
 
@@ -110,13 +112,13 @@ Result<> deep_link_register_all(const AppHandle& app) {
 }
 
 Result<std::optional<std::vector<url::Url>>> deep_link_current(const AppHandle& app) {
-  auto* state = deep_link_state(app);
+  auto state = deep_link_state(app);
   if (state == nullptr) return fail("the deep-link facility is not initialised");
   return state->current;
 }
 
 void deep_link_handle_arguments(const AppHandle& app, std::span<const std::string> arguments) {
-  auto* state = deep_link_state(app);
+  auto state = deep_link_state(app);
   if (state == nullptr) return;
   auto link = lone_link(*state, arguments);
   if (!link) return;

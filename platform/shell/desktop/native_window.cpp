@@ -1,24 +1,8 @@
 #include "platform/shell/desktop/native_window.h"
 
-#include <exception>
-
-#include "platform/shell/runtime.h"
+#include "platform/shell/core/guard.h"
 
 namespace shell::desktop {
-
-void guarded(const std::function<void()>& callback) {
-  try {
-    callback();
-  } catch (const Panic&) {
-    exit_process(panic_exit_code);  // the panic has written its report
-  } catch (const std::exception& error) {
-    write_error_line(std::string("thread 'main' panicked: ") + error.what());
-    exit_process(panic_exit_code);
-  } catch (...) {
-    write_error_line("thread 'main' panicked: an unknown exception escaped a callback");
-    exit_process(panic_exit_code);
-  }
-}
 
 namespace {
 
@@ -31,7 +15,7 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
   auto* callbacks = static_cast<NativeWindowCallbacks*>(data);
   bool allowed = true;
-  guarded([&] {
+  core::call_guarded([&] {
     if (!callbacks->navigation_filter) return;
     auto* action = webkit_navigation_policy_decision_get_navigation_action(
         WEBKIT_NAVIGATION_POLICY_DECISION(decision));
@@ -47,16 +31,14 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 
 gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
   auto* callbacks = static_cast<NativeWindowCallbacks*>(data);
-  WindowEvent event{.kind = WindowEvent::Kind::close_requested, .close = {std::make_shared<bool>(false)}};
-  guarded([&] {
-    if (callbacks->on_event) callbacks->on_event(event);
-  });
-  return *event.close.prevented ? TRUE : FALSE;
+  bool prevented = false;
+  core::call_guarded([&] { prevented = callbacks->on_close_request && callbacks->on_close_request(); });
+  return prevented ? TRUE : FALSE;
 }
 
 void deliver(NativeWindowCallbacks* callbacks, WindowEvent::Kind kind) {
-  guarded([&] {
-    if (callbacks->on_event) callbacks->on_event(WindowEvent{.kind = kind, .close = {}});
+  core::call_guarded([&] {
+    if (callbacks->on_event) callbacks->on_event(kind);
   });
 }
 
@@ -97,7 +79,7 @@ void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result
   char* text = jsc_value_to_string(value);
   std::string message = text != nullptr ? text : "";
   g_free(text);
-  guarded([&] { handler->receive(std::move(message)); });
+  core::call_guarded([&] { handler->receive(std::move(message)); });
 }
 
 void set_icon(GtkWindow* window, const Image& icon) {

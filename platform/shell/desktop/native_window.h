@@ -25,8 +25,9 @@ struct ScriptMessageHandler {
 };
 
 struct NativeWindowCallbacks {
-  NavigationFilter navigation_filter;               // empty: every navigation passes
-  std::function<void(const WindowEvent&)> on_event;  // close requests included
+  NavigationFilter navigation_filter;         // empty: every navigation passes
+  std::function<bool()> on_close_request;     // true: the close was prevented
+  std::function<void(WindowEvent::Kind)> on_event;  // every other window event
   std::vector<std::unique_ptr<ScriptMessageHandler>> message_handlers;  // kept for the window's life
 };
 
@@ -51,9 +52,5 @@ Result<> hide_native(NativeWindow& window);
 Result<> unminimize_native(NativeWindow& window);
 Result<> focus_native(NativeWindow& window);
 Result<> eval_native(NativeWindow& window, std::string_view script);
-
-// Runs a callback from GTK or GIO; an exception that escapes it is a fatal
-// stop with exit code 101, never an abort.
-void guarded(const std::function<void()>& callback);
 
 }  // namespace shell::desktop

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/shell/desktop/desktop_state.h"
+#include "platform/shell/desktop/app_state.h"
 #include "platform/shell/facilities.h"
 
 namespace shell {
@@ -51,7 +51,7 @@ void open_with_default_handler(std::string text) {
 Facility opener_facility(bool intercept_links) {
   auto initialize = [intercept_links](AppHandle app) -> Result<> {
     if (intercept_links) {
-      desktop::desktop_state(app).message_handlers.push_back(
+      app.state->message_handlers.push_back(
           desktop::ScriptMessageHandler{.name = std::string(opener_handler), .receive = open_with_default_handler});
     }
     return {};

@@ -4,15 +4,24 @@
 
 #include <gio/gio.h>
 
-#include "platform/shell/desktop/desktop_state.h"
+#include "platform/shell/desktop/app_state.h"
 #include "platform/shell/facilities.h"
+#include "platform/shell/core/guard.h"
 #include "platform/shell/runtime.h"
 
 namespace shell {
 namespace {
 
+// The running instance's claim: the GApplication that owns the identifier
+// and the callback for second launches.
+struct SingleInstanceClaim {
+  std::weak_ptr<AppState> app;
+  SecondInstanceCallback on_second_instance;
+  GApplication* application = nullptr;
+};
+
 int on_command_line(GApplication*, GApplicationCommandLine* command_line, gpointer data) {
-  auto* claim = static_cast<desktop::SingleInstanceClaim*>(data);
+  auto* claim = static_cast<SingleInstanceClaim*>(data);
   auto state = claim->app.lock();
   if (!state) return 0;
   int count = 0;
@@ -20,7 +29,7 @@ int on_command_line(GApplication*, GApplicationCommandLine* command_line, gpoint
   std::vector<std::string> arguments(argv, argv + count);
   g_strfreev(argv);
   const gchar* cwd = g_application_command_line_get_cwd(command_line);
-  desktop::guarded([&] {
+  core::call_guarded([&] {
     claim->on_second_instance(AppHandle{state}, std::move(arguments), cwd != nullptr ? cwd : "");
   });
   return 0;
@@ -40,15 +49,13 @@ void hand_over(GApplication* application) {
 
 Facility single_instance_facility(SecondInstanceCallback on_second_instance) {
   auto initialize = [on_second_instance = std::move(on_second_instance)](AppHandle app) -> Result<> {
-    auto& state = desktop::desktop_state(app);
     const std::string& identifier = context(app).config.identifier;
     if (!g_application_id_is_valid(identifier.c_str())) {
       return fail("\"" + identifier + "\" is not a valid application identifier");
     }
     GApplication* application = g_application_new(identifier.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE);
-    state.claim = std::make_unique<desktop::SingleInstanceClaim>(
-        desktop::SingleInstanceClaim{app.state, on_second_instance});
-    g_signal_connect(application, "command-line", G_CALLBACK(on_command_line), state.claim.get());
+    auto claim = std::make_shared<SingleInstanceClaim>(SingleInstanceClaim{app.state, on_second_instance, application});
+    g_signal_connect(application, "command-line", G_CALLBACK(on_command_line), claim.get());
     GError* error = nullptr;
     if (!g_application_register(application, nullptr, &error)) {
       // No session bus to claim the identifier on: this launch runs as its
@@ -58,7 +65,11 @@ Facility single_instance_facility(SecondInstanceCallback on_second_instance) {
       hand_over(application);
       exit_process(0);
     }
-    state.application = application;
+    desktop::set_facility_record(app, "single-instance", claim);
+    // At exit the identifier is given up on the bus.
+    app.state->on_exit.push_back([claim] {
+      g_clear_object(&claim->application);
+    });
     return {};
   };
   return Facility{.name = "single-instance", .initialize = std::move(initialize), .page_scripts = {}};
