@@ -14,6 +14,9 @@
 
 namespace shell::core {
 
+// The scheme of the application's own pages: app://localhost/<path>.
+inline constexpr std::string_view asset_scheme = "app";
+
 struct AssetResponse {
   std::string key;  // the map key that was served
   std::vector<std::uint8_t> body;
