@@ -3,34 +3,10 @@
 #include <array>
 #include <utility>
 
+#include "platform/url/percent_encoding.h"
+
 namespace shell::core {
 namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Bytes, not code points; an invalid escape stays as it is.
-std::string percent_decode(std::string_view input) {
-  std::string out;
-  out.reserve(input.size());
-  for (std::size_t i = 0; i < input.size(); ++i) {
-    if (input[i] == '%' && i + 2 < input.size()) {
-      const int high = hex_value(input[i + 1]);
-      const int low = hex_value(input[i + 2]);
-      if (high >= 0 && low >= 0) {
-        out.push_back(static_cast<char>(high * 16 + low));
-        i += 2;
-        continue;
-      }
-    }
-    out.push_back(input[i]);
-  }
-  return out;
-}
 
 std::string_view trim_spaces(std::string_view text) {
   constexpr std::string_view spaces = " \t\n\f\r";
@@ -57,7 +33,7 @@ std::optional<std::vector<std::uint8_t>> get(const AssetMapHandle& assets, std::
 
 std::optional<std::string> asset_key(std::string_view request_path) {
   if (request_path.ends_with('/')) request_path.remove_suffix(1);
-  const std::string decoded = percent_decode(request_path);
+  const std::string decoded = url::percent_decode(request_path);
   std::string_view path = decoded;
   if (path.starts_with('/')) path.remove_prefix(1);
   if (path.empty()) path = "index.html";
