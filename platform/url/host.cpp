@@ -80,6 +80,28 @@ constexpr std::uint32_t hyphen_and_length_errors =
     UIDNA_ERROR_LEADING_HYPHEN | UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4 |
     UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG | UIDNA_ERROR_DOMAIN_NAME_TOO_LONG;
 
+// With CheckHyphens = false a label must not begin with "xn--" once it is
+// decoded. ICU 72 knows only the hyphen checks of CheckHyphens = true, which
+// it reports as UIDNA_ERROR_HYPHEN_3_4 for such a label, so when that error
+// comes up the decoded labels of `ascii` are looked at.
+bool has_decoded_label_beginning_with_xn(const UIDNA* idna, std::string_view ascii) {
+  std::string decoded(ascii.size() * 4 + 16, '\0');
+  UErrorCode status = U_ZERO_ERROR;
+  UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+  const int32_t length =
+      uidna_nameToUnicodeUTF8(idna, ascii.data(), static_cast<int32_t>(ascii.size()),
+                              decoded.data(), static_cast<int32_t>(decoded.size()), &info, &status);
+  if (U_FAILURE(status)) return true;
+  decoded.resize(static_cast<std::size_t>(length));
+  std::string_view rest = decoded;
+  for (;;) {
+    if (rest.starts_with("xn--")) return true;
+    const std::size_t dot = rest.find('.');
+    if (dot == std::string_view::npos) return false;
+    rest.remove_prefix(dot + 1);
+  }
+}
+
 // Unicode ToASCII with the flags of domain parser ToASCII.
 std::optional<std::string> unicode_to_ascii(std::string_view domain, bool be_strict) {
   const UIDNA* idna = idna_processor(be_strict);
@@ -100,6 +122,10 @@ std::optional<std::string> unicode_to_ascii(std::string_view domain, bool be_str
     if (!be_strict) errors &= ~hyphen_and_length_errors;
     if (errors != 0) return std::nullopt;
     result.resize(static_cast<std::size_t>(length));
+    if (!be_strict && (info.errors & UIDNA_ERROR_HYPHEN_3_4) != 0 &&
+        has_decoded_label_beginning_with_xn(idna, result)) {
+      return std::nullopt;
+    }
     return result;
   }
   return std::nullopt;
