@@ -75,6 +75,7 @@ TEST(JsonStringLiteral, Escapes) {
       {"\x7F/caf\xC3\xA9\xE2\x80\xA8", "\"\x7F/caf\xC3\xA9\xE2\x80\xA8\""},
       {"", "\"\""},
       {"');alert(1);('", "\"');alert(1);('\""},
+      {"a\xFF\xE2\x80", "\"a\xEF\xBF\xBD\xEF\xBF\xBD\""},  // ill-formed UTF-8
   };
   for (const auto& [input, expected] : cases) {
     EXPECT_EQ(text::json_string_literal(input), expected) << testing::PrintToString(input);
