@@ -35,6 +35,13 @@ struct Panic {
 // error, then the process ends with exit code 101.
 [[noreturn]] void fatal_stop(std::string_view message, std::optional<std::string_view> error = std::nullopt);
 
+// Writes "thread '<name>' panicked: <message>" to standard error without
+// unwinding; panic() and the shell's callback guard use it.
+void report_panic(std::string_view message);
+// The calling thread's name: the one given to spawn_raw_thread, "main" on the
+// main thread, "<unnamed>" elsewhere.
+std::string_view current_thread_name();
+
 // Writes one line to standard error; best effort.
 void write_error_line(std::string_view line);
 

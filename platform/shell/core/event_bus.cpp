@@ -1,0 +1,31 @@
+#include "platform/shell/core/event_bus.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace shell::core {
+
+std::uint32_t bus_listen(EventBus& bus, std::string_view name, EventListener listener) {
+  const std::uint32_t id = bus.next_id++;
+  bus.listeners.push_back({id, std::string(name), std::move(listener)});
+  return id;
+}
+
+bool bus_unlisten(EventBus& bus, std::uint32_t id) {
+  const auto found = std::find_if(bus.listeners.begin(), bus.listeners.end(),
+                                  [id](const EventListenerEntry& entry) { return entry.id == id; });
+  if (found == bus.listeners.end()) return false;
+  bus.listeners.erase(found);
+  return true;
+}
+
+void bus_emit(EventBus& bus, std::string_view name, const std::string& payload) {
+  // Listeners can listen, unlisten and emit while they run, so deliver to a
+  // snapshot of the matching entries rather than iterate the live list.
+  std::vector<EventListenerEntry> matching;
+  for (const auto& entry : bus.listeners)
+    if (entry.name == name && entry.listener) matching.push_back(entry);
+  for (const auto& entry : matching) entry.listener(Event{entry.id, payload});
+}
+
+}  // namespace shell::core
