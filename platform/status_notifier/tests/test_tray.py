@@ -6,6 +6,7 @@ properties and its menu, and clicks the menu's items."""
 
 import ctypes
 import os
+import re
 import sys
 
 import gi
@@ -75,13 +76,31 @@ class FakeHost:
         return self.registrations[0] if self.registrations else None
 
 
-def input_focus(display_name):
-    """The X window that holds the keyboard focus."""
+def _x11():
     x11 = ctypes.CDLL("libX11.so.6")
     x11.XOpenDisplay.restype = ctypes.c_void_p
     x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XGetInputFocus.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int)]
     x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return x11
+
+
+def minimise_as_window_manager(display_name, window):
+    """What a window manager does to minimise a window: it unmaps it (the
+    private X server runs no window manager)."""
+    x11 = _x11()
+    x11.XUnmapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(display_name.encode())
+    check(display, "can't open the X display")
+    x11.XUnmapWindow(display, window)
+    x11.XFlush(display)
+    x11.XCloseDisplay(display)
+
+
+def input_focus(display_name):
+    """The X window that holds the keyboard focus."""
+    x11 = _x11()
+    x11.XGetInputFocus.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int)]
     display = x11.XOpenDisplay(display_name.encode())
     check(display, "can't open the X display")
     window, revert = ctypes.c_ulong(), ctypes.c_int()
@@ -95,6 +114,10 @@ def test(session):
     program = session.launch()
     window = wait_for(lambda: session.find_window("Sorbenta"), 'a window titled "Sorbenta"')
     wait_for(lambda: session.is_viewable(window), "the main window to be shown")
+
+    # The window was created without an icon: it carries the default one.
+    icon = session.tool("xprop", "-id", window, "-notype", "32c", "_NET_WM_ICON")
+    check(re.search(r"_NET_WM_ICON\S* = 16, 16,", icon), f"the window's icon: {icon[:80]}")
 
     sender, service = wait_for(host.registered_item, "the tray item's registration with the watcher")
     check(service.startswith("org.kde.StatusNotifierItem-"), f"registered as {service!r}")
@@ -134,6 +157,19 @@ def test(session):
     click("Open Sorbenta")
     wait_for(lambda: session.is_viewable(window), "the window to be shown by \"Open Sorbenta\"")
     wait_for(lambda: input_focus(session.env["DISPLAY"]) == int(window, 16), "the window to take the focus")
+
+    # A minimised window is restored by Open Sorbenta; so is one that was
+    # minimised and then hidden.
+    for hide_too in (False, True):
+        minimise_as_window_manager(session.env["DISPLAY"], int(window, 16))
+        wait_for(lambda: not session.is_viewable(window), "the window to be minimised")
+        if hide_too:
+            click("Hide to Tray")
+            click("Hide to Tray")  # already hidden: nothing changes
+        click("Open Sorbenta")
+        wait_for(lambda: session.is_viewable(window), "the minimised window to be restored by \"Open Sorbenta\"")
+        wait_for(lambda: input_focus(session.env["DISPLAY"]) == int(window, 16), "the restored window's focus")
+    check(program.poll() is None, "the program ended before \"Quit\"")
 
     # Quit ends the program with exit code 0 and takes the item off the bus.
     click("Quit")
