@@ -9,6 +9,7 @@
 
 #include "platform/shell/core/guard.h"
 #include "platform/shell/desktop/app_state.h"
+#include "platform/shell/desktop/asset_scheme.h"
 #include "platform/shell/runtime.h"
 
 namespace shell {
@@ -47,6 +48,8 @@ Result<> build_and_run(AppBuilder builder, AppContext context) {
   }
 
   if (!gtk_init_check(nullptr, nullptr)) return fail("can't open the display");
+  desktop::register_asset_scheme(webkit_web_context_get_default(), state->core.context.assets,
+                                 state->core.context.config.app.content_security_policy);
 
   state->loop = g_main_loop_new(nullptr, FALSE);
   g_idle_add_full(G_PRIORITY_HIGH, run_setup, new SetupCall{app, std::move(builder.setup)}, free_setup_call);

@@ -153,6 +153,7 @@ Result<std::unique_ptr<NativeWindow>> open_native_window(const WindowBuilder& bu
   g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), native.get());
 
   gtk_widget_show(GTK_WIDGET(window));
+  gdk_display_flush(gtk_widget_get_display(GTK_WIDGET(window)));  // mapped now, not at the next loop turn
   webkit_web_view_load_uri(view, std::string(url::href(builder.url)).c_str());
   return native;
 }
@@ -160,6 +161,7 @@ Result<std::unique_ptr<NativeWindow>> open_native_window(const WindowBuilder& bu
 Result<> show_native(NativeWindow& window) {
   if (window.window == nullptr) return fail("the window was destroyed");
   gtk_widget_show(GTK_WIDGET(window.window));
+  gdk_display_flush(gtk_widget_get_display(GTK_WIDGET(window.window)));
   return {};
 }
 

@@ -115,14 +115,16 @@ class Session:
         return subprocess.run(command, env=self.env, capture_output=True, text=True).stdout
 
     # ------------------------------------------------------------ windows
+    def windows_named(self, title):
+        """The ids of the top-level windows named `title`."""
+        tree = self.tool("xwininfo", "-root", "-children")
+        matches = (re.match(r'\s*(0x[0-9a-f]+) "(.*)": ', line) for line in tree.splitlines())
+        return [match.group(1) for match in matches if match and match.group(2) == title]
+
     def find_window(self, title):
         """The id of the top-level window named `title`, or None."""
-        tree = self.tool("xwininfo", "-root", "-children")
-        for line in tree.splitlines():
-            match = re.match(r'\s*(0x[0-9a-f]+) "(.*)": ', line)
-            if match and match.group(2) == title:
-                return match.group(1)
-        return None
+        windows = self.windows_named(title)
+        return windows[0] if windows else None
 
     def window_info(self, window):
         text = self.tool("xwininfo", "-id", window)

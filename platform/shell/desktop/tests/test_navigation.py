@@ -4,7 +4,10 @@ a private mount and network namespace in which the service's three hosts
 resolve to 127.0.0.1, a test CA made here is trusted, and an HTTPS server on
 127.0.0.1:443 records every request. The start page is loaded first; a second
 launch with a conversation link makes the running instance open that
-conversation.
+conversation. The start page clicks two links that ask for a new window: the
+https one is handed to the desktop's default handler (a recorder installed in
+the private XDG folders) and not opened in the window; the javascript: one
+is left alone. A first launch with a conversation link opens it too.
 
 Arguments: the program, the service's bare domain."""
 
@@ -89,6 +92,44 @@ class Recorder:
             return (host, path) in self.requests
 
 
+OUTSIDE_LINK = "https://elsewhere.example/page?q=1"
+
+# The start page: its script clicks a javascript: link and an outside link,
+# both with target "_blank".
+START_PAGE = f"""<!doctype html><title>Conversations</title>
+<a id="script" target="_blank" href="javascript:void(0)">script</a>
+<a id="outside" target="_blank" href="{OUTSIDE_LINK}">outside</a>
+<script>
+addEventListener('load', function () {{
+  document.getElementById('script').click();
+  document.getElementById('outside').click();
+}});
+</script>""".encode()
+
+
+def install_link_recorder(session):
+    """Makes a recorder the desktop's handler of https links: it appends each
+    link it is started with to a file."""
+    record = os.path.join(session.root, "opened-links.txt")
+    script = os.path.join(session.root, "record-link.sh")
+    with open(script, "w") as out:
+        out.write(f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{record}"\n')
+    os.chmod(script, 0o755)
+    applications = os.path.join(session.env["XDG_DATA_HOME"], "applications")
+    os.makedirs(applications, exist_ok=True)
+    with open(os.path.join(applications, "link-recorder.desktop"), "w") as out:
+        out.write(f"[Desktop Entry]\nType=Application\nName=Recorder\nExec={script} %u\n"
+                  "MimeType=x-scheme-handler/https;x-scheme-handler/http;\n")
+    with open(os.path.join(session.env["XDG_CONFIG_HOME"], "mimeapps.list"), "w") as out:
+        out.write("[Default Applications]\nx-scheme-handler/https=link-recorder.desktop\n"
+                  "x-scheme-handler/http=link-recorder.desktop\n")
+    return record
+
+
+def read_lines(path):
+    return open(path).read().splitlines() if os.path.exists(path) else []
+
+
 def serve_https(cert, key, recorder):
     class Handler(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
@@ -96,7 +137,10 @@ def serve_https(cert, key, recorder):
         def do_GET(self):  # noqa: N802
             with recorder.lock:
                 recorder.requests.append((self.headers.get("Host", ""), self.path))
-            body = b"<!doctype html><title>Conversations</title><p>test page</p>"
+            if self.path == "/dashboard/conversations":
+                body = START_PAGE
+            else:
+                body = b"<!doctype html><title>Conversations</title><p>test page</p>"
             self.send_response(200)
             self.send_header("Content-Type", "text/html; charset=utf-8")
             self.send_header("Content-Length", str(len(body)))
@@ -124,16 +168,27 @@ def test(session, domain):
         for name in ("http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"):
             session.env.pop(name, None)
         session.env["GSETTINGS_BACKEND"] = "memory"
+        opened = install_link_recorder(session)
 
         first = session.launch()
         wait_for(lambda: recorder.seen(web_host, "/dashboard/conversations"),
                  "the start page request (seen so far: %s)" % recorder.requests)
+        wait_for(lambda: read_lines(opened), "the outside link handed to the default handler")
+        check(read_lines(opened) == [OUTSIDE_LINK], f"handed to the default handler: {read_lines(opened)}")
 
         code, stderr = session.run("sorbenta://inbox/42")
         check(code == 0, f"the second launch ended with {code}: {stderr}")
         wait_for(lambda: recorder.seen(web_host, "/dashboard/conversations?conversation_id=42"),
                  "the conversation page request")
         check(first.poll() is None, f"the first instance ended: {session.stderr_of(first)}")
+
+        # The desktop starts the program for a link: followed on start, while
+        # the start page may still be loading.
+        first.terminate()
+        first.wait(timeout=30)
+        session.launch("sorbenta://conversation/7")
+        wait_for(lambda: recorder.seen(web_host, "/dashboard/conversations?conversation_id=7"),
+                 "the conversation page request of a first launch with a link")
         server.shutdown()
     finally:
         shutil.rmtree(folder, ignore_errors=True)

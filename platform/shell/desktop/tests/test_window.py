@@ -43,8 +43,7 @@ def test(session):
     check(code == 0, f"the second launch ended with {code}: {stderr}")
     wait_for(lambda: session.is_viewable(window), "the window to be shown again by a second launch")
     check(first.poll() is None, "the first instance ended")
-    windows = [line for line in session.tool("xwininfo", "-root", "-children").splitlines() if '"Sorbenta"' in line]
-    check(len(windows) == 1, f"more than one main window: {windows}")
+    check(session.windows_named("Sorbenta") == [window], f"windows: {session.windows_named('Sorbenta')}")
 
 
 if __name__ == "__main__":
