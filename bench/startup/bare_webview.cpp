@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   gtk_widget_show_all(window);
+  gdk_display_flush(gtk_widget_get_display(window));  // mapped at once, as Sorbenta does
   const std::string start_url = std::string("https://") + std::string(service_hosts.web_host) + "/dashboard/conversations";
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), start_url.c_str());
   gtk_main();

@@ -17,6 +17,7 @@ Usage: startup.py <sorbenta> <bare_webview> <service domain> [rounds]"""
 
 import ctypes
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -173,14 +174,17 @@ def main():
         env = dict(os.environ, **{INSIDE: "1"})
         raise SystemExit(subprocess.run(["unshare", "-m", "-n", "--propagation", "private", sys.executable,
                                          os.path.abspath(__file__), *sys.argv[1:]], env=env).returncode)
-    if os.environ.get(INSIDE) == "1":
-        folder = tempfile.mkdtemp(prefix="sorbenta-bench-")
-        cert, key = test_navigation.prepare_network(folder, ["www." + domain, domain, "api." + domain])
-        test_navigation.serve_https(cert, key, test_navigation.Recorder())
-        print("page: served locally over HTTPS in a private network namespace")
-    else:
-        print("page: no local server (not root); the page load fails alike for both programs")
-    report(measure(program, bare, rounds))
+    folder = tempfile.mkdtemp(prefix="sorbenta-bench-")
+    try:
+        if os.environ.get(INSIDE) == "1":
+            cert, key = test_navigation.prepare_network(folder, ["www." + domain, domain, "api." + domain])
+            test_navigation.serve_https(cert, key, test_navigation.Recorder())
+            print("page: served locally over HTTPS in a private network namespace")
+        else:
+            print("page: no local server (not root); the page load fails alike for both programs")
+        report(measure(program, bare, rounds))
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -26,7 +26,12 @@ int on_command_line(GApplication*, GApplicationCommandLine* command_line, gpoint
   if (!state) return 0;
   int count = 0;
   gchar** argv = g_application_command_line_get_arguments(command_line, &count);
-  std::vector<std::string> arguments(argv, argv + count);
+  // Arguments are texts: one that is not valid UTF-8 is skipped, as in the
+  // process's own list, except the program path, which always comes first.
+  std::vector<std::string> arguments;
+  for (int i = 0; i < count; ++i) {
+    if (i == 0 || g_utf8_validate(argv[i], -1, nullptr)) arguments.emplace_back(argv[i]);
+  }
   g_strfreev(argv);
   const gchar* cwd = g_application_command_line_get_cwd(command_line);
   core::call_guarded([&] {

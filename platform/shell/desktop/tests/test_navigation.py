@@ -7,7 +7,10 @@ launch with a conversation link makes the running instance open that
 conversation. The start page clicks two links that ask for a new window: the
 https one is handed to the desktop's default handler (a recorder installed in
 the private XDG folders) and not opened in the window; the javascript: one
-is left alone. A first launch with a conversation link opens it too.
+is left alone. Then the page tries to leave for another host (which resolves
+to the test server too): the navigation is refused, no request reaches the
+server, and the page's next navigation, to its own host, goes through. A
+first launch with a conversation link opens it too.
 
 Arguments: the program, the service's bare domain."""
 
@@ -92,10 +95,12 @@ class Recorder:
             return (host, path) in self.requests
 
 
-OUTSIDE_LINK = "https://elsewhere.example/page?q=1"
+OUTSIDE_HOST = "elsewhere.example"
+OUTSIDE_LINK = f"https://{OUTSIDE_HOST}/page?q=1"
 
 # The start page: its script clicks a javascript: link and an outside link,
-# both with target "_blank".
+# both with target "_blank", then tries to take the window to the outside
+# host, and half a second later to a page of its own host.
 START_PAGE = f"""<!doctype html><title>Conversations</title>
 <a id="script" target="_blank" href="javascript:void(0)">script</a>
 <a id="outside" target="_blank" href="{OUTSIDE_LINK}">outside</a>
@@ -103,6 +108,8 @@ START_PAGE = f"""<!doctype html><title>Conversations</title>
 addEventListener('load', function () {{
   document.getElementById('script').click();
   document.getElementById('outside').click();
+  location.href = 'https://{OUTSIDE_HOST}/leave';
+  setTimeout(function () {{ location.replace('/dashboard/conversations?stayed=1'); }}, 500);
 }});
 </script>""".encode()
 
@@ -162,7 +169,7 @@ def test(session, domain):
     web_host = "www." + domain
     folder = tempfile.mkdtemp(prefix="sorbenta-tls-")
     try:
-        cert, key = prepare_network(folder, [web_host, domain, "api." + domain])
+        cert, key = prepare_network(folder, [web_host, domain, "api." + domain, OUTSIDE_HOST])
         recorder = Recorder()
         server = serve_https(cert, key, recorder)
         for name in ("http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"):
@@ -175,6 +182,10 @@ def test(session, domain):
                  "the start page request (seen so far: %s)" % recorder.requests)
         wait_for(lambda: read_lines(opened), "the outside link handed to the default handler")
         check(read_lines(opened) == [OUTSIDE_LINK], f"handed to the default handler: {read_lines(opened)}")
+        left = lambda: any(host == OUTSIDE_HOST for host, _ in recorder.requests)  # noqa: E731
+        wait_for(lambda: left() or recorder.seen(web_host, "/dashboard/conversations?stayed=1"),
+                 "the page's navigation within its own host")
+        check(not left(), f"the window was let out to another host: {recorder.requests}")
 
         code, stderr = session.run("sorbenta://inbox/42")
         check(code == 0, f"the second launch ended with {code}: {stderr}")
