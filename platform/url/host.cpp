@@ -28,19 +28,24 @@ int hex_value(char c) {
   return c - 'A' + 10;
 }
 
-bool is_forbidden_host_code_point(unsigned char c) {
-  switch (c) {
-    case 0x00: case 0x09: case 0x0A: case 0x0D: case ' ': case '#': case '/': case ':':
-    case '<': case '>': case '?': case '@': case '[': case '\\': case ']': case '^': case '|':
-      return true;
-    default:
-      return false;
-  }
-}
+// U+0000, tab, LF, CR, space, # / : < > ? @ [ \ ] ^ |
+constexpr std::string_view forbidden_host_code_points{"\0\t\n\r #/:<>?@[\\]^|", 17};
 
-bool is_forbidden_domain_code_point(unsigned char c) {
-  return is_forbidden_host_code_point(c) || c <= 0x1F || c == '%' || c == 0x7F;
-}
+// Per byte: 1 for a forbidden host code point, 2 for a forbidden domain code
+// point (a forbidden host code point, a C0 control, '%' or DEL).
+constexpr std::array<std::uint8_t, 256> forbidden = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (unsigned c = 0; c < 256; ++c) {
+    const bool host =
+        forbidden_host_code_points.find(static_cast<char>(c)) != std::string_view::npos;
+    const bool domain = host || c <= 0x1F || c == '%' || c == 0x7F;
+    table[c] = static_cast<std::uint8_t>((host ? 1 : 0) | (domain ? 2 : 0));
+  }
+  return table;
+}();
+
+bool is_forbidden_host_code_point(unsigned char c) { return (forbidden[c] & 1) != 0; }
+bool is_forbidden_domain_code_point(unsigned char c) { return (forbidden[c] & 2) != 0; }
 
 // ---- IDNA -----------------------------------------------------------------
 
@@ -53,10 +58,10 @@ const UIDNA* idna_processor(bool be_strict) {
   static const UIDNA* const processors[2] = {
       [] {
         UErrorCode status = U_ZERO_ERROR;
-        UIDNA* idna = uidna_openUTS46(UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ |
-                                          UIDNA_NONTRANSITIONAL_TO_ASCII |
-                                          UIDNA_NONTRANSITIONAL_TO_UNICODE,
-                                      &status);
+        UIDNA* idna =
+            uidna_openUTS46(UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ |
+                                UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_NONTRANSITIONAL_TO_UNICODE,
+                            &status);
         return U_SUCCESS(status) ? idna : nullptr;
       }(),
       [] {
@@ -75,6 +80,28 @@ constexpr std::uint32_t hyphen_and_length_errors =
     UIDNA_ERROR_LEADING_HYPHEN | UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4 |
     UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG | UIDNA_ERROR_DOMAIN_NAME_TOO_LONG;
 
+// With CheckHyphens = false a label must not begin with "xn--" once it is
+// decoded. ICU 72 knows only the hyphen checks of CheckHyphens = true, which
+// it reports as UIDNA_ERROR_HYPHEN_3_4 for such a label, so when that error
+// comes up the decoded labels of `ascii` are looked at.
+bool has_decoded_label_beginning_with_xn(const UIDNA* idna, std::string_view ascii) {
+  std::string decoded(ascii.size() * 4 + 16, '\0');
+  UErrorCode status = U_ZERO_ERROR;
+  UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+  const int32_t length =
+      uidna_nameToUnicodeUTF8(idna, ascii.data(), static_cast<int32_t>(ascii.size()),
+                              decoded.data(), static_cast<int32_t>(decoded.size()), &info, &status);
+  if (U_FAILURE(status)) return true;
+  decoded.resize(static_cast<std::size_t>(length));
+  std::string_view rest = decoded;
+  for (;;) {
+    if (rest.starts_with("xn--")) return true;
+    const std::size_t dot = rest.find('.');
+    if (dot == std::string_view::npos) return false;
+    rest.remove_prefix(dot + 1);
+  }
+}
+
 // Unicode ToASCII with the flags of domain parser ToASCII.
 std::optional<std::string> unicode_to_ascii(std::string_view domain, bool be_strict) {
   const UIDNA* idna = idna_processor(be_strict);
@@ -83,9 +110,9 @@ std::optional<std::string> unicode_to_ascii(std::string_view domain, bool be_str
   for (int attempt = 0; attempt < 2; ++attempt) {
     UErrorCode status = U_ZERO_ERROR;
     UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-    const int32_t length = uidna_nameToASCII_UTF8(
-        idna, domain.data(), static_cast<int32_t>(domain.size()), result.data(),
-        static_cast<int32_t>(result.size()), &info, &status);
+    const int32_t length =
+        uidna_nameToASCII_UTF8(idna, domain.data(), static_cast<int32_t>(domain.size()),
+                               result.data(), static_cast<int32_t>(result.size()), &info, &status);
     if (status == U_BUFFER_OVERFLOW_ERROR && attempt == 0) {
       result.assign(static_cast<std::size_t>(length), '\0');
       continue;
@@ -95,6 +122,10 @@ std::optional<std::string> unicode_to_ascii(std::string_view domain, bool be_str
     if (!be_strict) errors &= ~hyphen_and_length_errors;
     if (errors != 0) return std::nullopt;
     result.resize(static_cast<std::size_t>(length));
+    if (!be_strict && (info.errors & UIDNA_ERROR_HYPHEN_3_4) != 0 &&
+        has_decoded_label_beginning_with_xn(idna, result)) {
+      return std::nullopt;
+    }
     return result;
   }
   return std::nullopt;
@@ -112,8 +143,10 @@ std::expected<void, ParseError> append_domain(std::string& out, std::string_view
   const std::size_t start = out.size();
   if (is_ascii(domain)) {
     // An ASCII domain is lower-cased whatever Unicode ToASCII would say.
-    for (const char c : domain) {
-      out.push_back((c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c);
+    out.append(domain);
+    for (std::size_t i = start; i < out.size(); ++i) {
+      const char c = out[i];
+      if (c >= 'A' && c <= 'Z') out[i] = static_cast<char>(c - 'A' + 'a');
     }
   } else {
     std::optional<std::string> result = unicode_to_ascii(domain, false);
@@ -290,7 +323,8 @@ std::optional<Ipv6Address> parse_ipv6(std::string_view input) {
           if (ipv4_piece > 255) return std::nullopt;
           ++pointer;
         }
-        address[piece_index] = static_cast<std::uint16_t>(address[piece_index] * 0x100 + ipv4_piece);
+        address[piece_index] =
+            static_cast<std::uint16_t>(address[piece_index] * 0x100 + ipv4_piece);
         ++numbers_seen;
         if (numbers_seen == 2 || numbers_seen == 4) ++piece_index;
       }
@@ -400,7 +434,8 @@ std::expected<HostKind, ParseError> append_host(std::string& out, std::string_vi
   }
   // 2. Hosts of non-special URLs.
   if (is_opaque) {
-    if (auto result = append_opaque_host(out, input); !result) return std::unexpected(result.error());
+    if (auto result = append_opaque_host(out, input); !result)
+      return std::unexpected(result.error());
     return out.size() == start ? HostKind::empty : HostKind::opaque;
   }
   // 4-5. Percent-decode, then UTF-8 decode without BOM (ill-formed bytes

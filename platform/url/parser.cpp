@@ -69,16 +69,17 @@ SchemeKind classify_scheme(std::string_view scheme) {
     case 5:
       if (scheme == "https") return {true, false, 443};
       break;
-    default:
-      break;
+    default: break;
   }
   return {};
 }
 
 bool is_ascii_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_ascii_digit(int c) { return c >= '0' && c <= '9'; }
-char ascii_lower(int c) {
-  return static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
+char ascii_lower(int c) { return static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c); }
+
+bool is_scheme_code_point(int c) {
+  return is_ascii_alpha(c) || is_ascii_digit(c) || c == '+' || c == '-' || c == '.';
 }
 
 bool equals_ascii_case_insensitive(std::string_view a, std::string_view lower) {
@@ -124,13 +125,13 @@ std::size_t path_end_of(const Url& url) {
 // True when `input` needs its tabs and newlines removed or its ill-formed
 // UTF-8 replaced before parsing.
 bool needs_cleaning(std::string_view input) {
-  bool non_ascii = false;
+  unsigned non_ascii = 0;
   for (const char ch : input) {
     const auto b = static_cast<unsigned char>(ch);
-    if (b == '\t' || b == '\n' || b == '\r') return true;
-    non_ascii = non_ascii || b >= 0x80;
+    if (b <= '\r' && (b == '\t' || b == '\n' || b == '\r')) return true;
+    non_ascii |= b & 0x80u;
   }
-  return non_ascii && !text::is_valid_utf8(input);
+  return non_ascii != 0 && !text::is_valid_utf8(input);
 }
 
 // Removes every ASCII tab or newline and replaces ill-formed UTF-8 with
@@ -277,8 +278,18 @@ std::expected<Url, ParseError> Parser::run() {
         break;
 
       case State::scheme:
-        if (is_ascii_alpha(c) || is_ascii_digit(c) || c == '+' || c == '-' || c == '.') {
-          out.push_back(ascii_lower(c));
+        if (is_scheme_code_point(c)) {
+          // The run of scheme code points, lower-cased at once.
+          std::ptrdiff_t end = pointer + 1;
+          while (end < n && is_scheme_code_point(
+                                static_cast<unsigned char>(in[static_cast<std::size_t>(end)])))
+            ++end;
+          const std::size_t first = out.size();
+          out.append(in, static_cast<std::size_t>(pointer),
+                     static_cast<std::size_t>(end - pointer));
+          for (std::size_t i = first; i < out.size(); ++i)
+            out[i] = ascii_lower(static_cast<unsigned char>(out[i]));
+          pointer = end - 1;
         } else if (c == ':') {
           out.push_back(':');
           scheme_done();
@@ -433,6 +444,12 @@ std::expected<Url, ParseError> Parser::run() {
           host_start = host_end = out.size();
         } else {
           append_to_buffer(pointer);
+          // Skip ahead over the code points that only join the buffer.
+          while (pointer + 1 < n) {
+            const char next = in[static_cast<std::size_t>(pointer + 1)];
+            if (next == '@' || next == '/' || next == '?' || next == '#' || next == '\\') break;
+            ++pointer;
+          }
         }
         break;
 
@@ -459,6 +476,14 @@ std::expected<Url, ParseError> Parser::run() {
           if (c == '[') inside_brackets = true;
           if (c == ']') inside_brackets = false;
           append_to_buffer(pointer);
+          while (pointer + 1 < n) {
+            const char next = in[static_cast<std::size_t>(pointer + 1)];
+            if (next == ':' || next == '[' || next == ']' || next == '/' || next == '?' ||
+                next == '#' || next == '\\') {
+              break;
+            }
+            ++pointer;
+          }
         }
         break;
 
@@ -494,9 +519,9 @@ std::expected<Url, ParseError> Parser::run() {
         scheme_done();
         if (c == '/' || c == '\\') {
           state = State::file_slash;
-        } else if (base != nullptr && classify_scheme(std::string_view(base->href).substr(
-                                                          0, base->protocol_end - 1))
-                                          .file) {
+        } else if (base != nullptr &&
+                   classify_scheme(std::string_view(base->href).substr(0, base->protocol_end - 1))
+                       .file) {
           copy_base_authority();
           copy_base_path();
           if (c == '?') {
@@ -533,8 +558,9 @@ std::expected<Url, ParseError> Parser::run() {
               classify_scheme(std::string_view(base->href).substr(0, base->protocol_end - 1))
                   .file) {
             copy_base_authority();
-            const std::string_view base_path = std::string_view(base->href).substr(
-                base->pathname_start, path_end_of(*base) - base->pathname_start);
+            const std::string_view base_path =
+                std::string_view(base->href)
+                    .substr(base->pathname_start, path_end_of(*base) - base->pathname_start);
             const std::string_view first_segment =
                 base_path.empty() ? base_path : base_path.substr(1, base_path.find('/', 1) - 1);
             if (!starts_with_windows_drive_letter(in.substr(static_cast<std::size_t>(pointer))) &&
@@ -617,8 +643,7 @@ std::expected<Url, ParseError> Parser::run() {
           } else if (is_single_dot_segment(segment)) {
             out.resize(segment_start);
             if (!slash) out.push_back('/');
-          } else if (kind.file && segment_start == path_start &&
-                     is_windows_drive_letter(segment)) {
+          } else if (kind.file && segment_start == path_start && is_windows_drive_letter(segment)) {
             out[segment_start + 2] = ':';
           }
           segment_open = false;
@@ -637,10 +662,10 @@ std::expected<Url, ParseError> Parser::run() {
             if (next == '/' || next == '?' || next == '#' || (kind.special && next == '\\')) break;
             ++end;
           }
-          percent_encode_append(out,
-                                in.substr(static_cast<std::size_t>(pointer),
-                                          static_cast<std::size_t>(end - pointer)),
-                                EncodeSet::path);
+          percent_encode_append(
+              out,
+              in.substr(static_cast<std::size_t>(pointer), static_cast<std::size_t>(end - pointer)),
+              EncodeSet::path);
           pointer = end - 1;
         }
         break;
@@ -664,7 +689,8 @@ std::expected<Url, ParseError> Parser::run() {
           std::size_t end = in.find_first_of("?# ", static_cast<std::size_t>(pointer));
           if (end == std::string_view::npos) end = in.size();
           percent_encode_append(
-              out, in.substr(static_cast<std::size_t>(pointer), end - static_cast<std::size_t>(pointer)),
+              out,
+              in.substr(static_cast<std::size_t>(pointer), end - static_cast<std::size_t>(pointer)),
               EncodeSet::c0_control);
           pointer = static_cast<std::ptrdiff_t>(end) - 1;
         }
@@ -678,7 +704,8 @@ std::expected<Url, ParseError> Parser::run() {
           std::size_t end = in.find('#', static_cast<std::size_t>(pointer));
           if (end == std::string_view::npos) end = in.size();
           percent_encode_append(
-              out, in.substr(static_cast<std::size_t>(pointer), end - static_cast<std::size_t>(pointer)),
+              out,
+              in.substr(static_cast<std::size_t>(pointer), end - static_cast<std::size_t>(pointer)),
               kind.special ? EncodeSet::special_query : EncodeSet::query);
           pointer = static_cast<std::ptrdiff_t>(end) - 1;
         }
@@ -700,7 +727,7 @@ std::expected<Url, ParseError> Parser::run() {
 
 Url Parser::finish() {
   if (host_kind == HostKind::none && !opaque_path) {
-    const std::size_t end = query_start != none ? query_start
+    const std::size_t end = query_start != none      ? query_start
                             : fragment_start != none ? fragment_start
                                                      : out.size();
     if (end - path_start >= 2 && out[path_start] == '/' && out[path_start + 1] == '/') {
@@ -730,7 +757,8 @@ Url Parser::finish() {
 
 std::expected<Url, ParseError> parse(std::string_view input, const Url* base) {
   // Remove leading and trailing C0 control or space.
-  while (!input.empty() && static_cast<unsigned char>(input.front()) <= 0x20) input.remove_prefix(1);
+  while (!input.empty() && static_cast<unsigned char>(input.front()) <= 0x20)
+    input.remove_prefix(1);
   while (!input.empty() && static_cast<unsigned char>(input.back()) <= 0x20) input.remove_suffix(1);
   if (input.size() > max_input_length) return std::unexpected(ParseError::input_too_long);
   // Remove all ASCII tab or newline (and read the bytes as scalar values).

@@ -210,6 +210,10 @@ TEST(HostParser, KindsOfHost) {
     EXPECT_EQ(host ? std::optional<std::string>(*host) : std::nullopt, expected) << input;
   }
   EXPECT_EQ(url::domain_to_ascii("a\xE2\x80\xA0--"), "xn--a---kp0a");
+  // A label that decodes to one beginning with "xn--" is refused; a label
+  // with hyphens in third and fourth place is not.
+  EXPECT_FALSE(url::domain_to_ascii("\xC3\xBC.xn--xn---3ra"));
+  EXPECT_EQ(url::domain_to_ascii("\xC3\xBC.ab--c"), "xn--tda.ab--c");
   EXPECT_FALSE(url::domain_to_ascii("a\xE2\x80\xA0--", true));  // hyphens checked when strict
   EXPECT_EQ(url::domain_to_ascii("www.Sorbenta.com", true), "www.sorbenta.com");
 }
