@@ -2,6 +2,10 @@
 // whose menu clicks reach the application's menu-event listeners on the main
 // thread. The exit clean-up takes it off the bus first, before the
 // single-instance claim is given up.
+//
+// Without a session bus there is no notification area to show the icon in:
+// the program then runs without one, as it runs without the single-instance
+// claim, rather than not at all.
 
 #include <string>
 #include <utility>
@@ -36,6 +40,10 @@ Result<> tray_build(const AppHandle& app, TrayBuilder builder) {
     const AppHandle handle{state};
     core::call_guarded([&] { core::dispatch_menu_event(state->core, handle, MenuEvent{ids[index]}); });
   };
+  if (!status_notifier::session_bus_reachable()) {
+    core::add_menu_listener(app.state->core, std::move(builder.on_menu_event));
+    return {};
+  }
   auto item = status_notifier::export_item(std::move(settings), std::move(on_click));
   if (!item) return std::unexpected(std::move(item.error()));
 
