@@ -8,6 +8,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "platform/text/utf8.h"
 #include "platform/url/percent_encoding.h"
@@ -102,33 +103,88 @@ bool has_decoded_label_beginning_with_xn(const UIDNA* idna, std::string_view asc
   }
 }
 
-// Unicode ToASCII with the flags of domain parser ToASCII.
-std::optional<std::string> unicode_to_ascii(std::string_view domain, bool be_strict) {
-  const UIDNA* idna = idna_processor(be_strict);
-  if (idna == nullptr || domain.size() > 0x7FFFFFF) return std::nullopt;
-  std::string result(domain.size() * 2 + 64, '\0');
+// One call of ICU's ToASCII: the result, every error ICU reported, and
+// whether the result stands once the errors that domain parser ToASCII does
+// not ask for are set aside.
+struct ToAsciiRun {
+  bool ok = false;
+  std::uint32_t errors = 0;
+  std::string ascii;
+};
+
+ToAsciiRun run_to_ascii(const UIDNA* idna, std::string_view domain, bool be_strict) {
+  ToAsciiRun run;
+  run.ascii.assign(domain.size() * 2 + 64, '\0');
   for (int attempt = 0; attempt < 2; ++attempt) {
     UErrorCode status = U_ZERO_ERROR;
     UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-    const int32_t length =
-        uidna_nameToASCII_UTF8(idna, domain.data(), static_cast<int32_t>(domain.size()),
-                               result.data(), static_cast<int32_t>(result.size()), &info, &status);
+    const int32_t length = uidna_nameToASCII_UTF8(
+        idna, domain.data(), static_cast<int32_t>(domain.size()), run.ascii.data(),
+        static_cast<int32_t>(run.ascii.size()), &info, &status);
     if (status == U_BUFFER_OVERFLOW_ERROR && attempt == 0) {
-      result.assign(static_cast<std::size_t>(length), '\0');
+      run.ascii.assign(static_cast<std::size_t>(length), '\0');
       continue;
     }
-    if (U_FAILURE(status)) return std::nullopt;
-    std::uint32_t errors = info.errors;
-    if (!be_strict) errors &= ~hyphen_and_length_errors;
-    if (errors != 0) return std::nullopt;
-    result.resize(static_cast<std::size_t>(length));
-    if (!be_strict && (info.errors & UIDNA_ERROR_HYPHEN_3_4) != 0 &&
-        has_decoded_label_beginning_with_xn(idna, result)) {
-      return std::nullopt;
-    }
-    return result;
+    if (U_FAILURE(status)) return run;
+    run.errors = info.errors;
+    run.ascii.resize(static_cast<std::size_t>(length));
+    const std::uint32_t relevant =
+        be_strict ? info.errors : info.errors & ~hyphen_and_length_errors;
+    run.ok = relevant == 0 && (be_strict || (info.errors & UIDNA_ERROR_HYPHEN_3_4) == 0 ||
+                               !has_decoded_label_beginning_with_xn(idna, run.ascii));
+    return run;
   }
-  return std::nullopt;
+  return run;
+}
+
+// ICU rewrites its whole output for each label it converts, so one call on a
+// long domain takes time in the square of its length. A long domain is
+// therefore converted in chunks of whole labels (mapping and normalisation
+// never reach across a '.'), joined by '.'. The one check that spans the whole
+// domain is the Bidi rule: when any label holds a right-to-left character,
+// every label must satisfy it. Two probes per chunk put it back together: the
+// chunk followed by the label "1" fails the rule exactly when the chunk holds
+// a right-to-left character, and followed by the label U+05D0 (which itself
+// satisfies the rule) exactly when one of its labels breaks the rule.
+std::optional<std::string> chunked_to_ascii(const UIDNA* idna, std::string_view domain,
+                                            bool be_strict, std::size_t chunk_length) {
+  std::string result;
+  std::vector<std::string_view> chunks;
+  bool right_to_left = false;
+  auto probe = [&](std::string_view chunk, std::string_view label) {
+    std::string text(chunk);
+    if (!text.ends_with('.')) text.push_back('.');
+    text.append(label);
+    return (run_to_ascii(idna, text, be_strict).errors & UIDNA_ERROR_BIDI) != 0;
+  };
+  for (std::size_t start = 0; start <= domain.size();) {
+    std::size_t end = domain.size();
+    if (start + chunk_length < domain.size()) {
+      end = domain.find('.', start + chunk_length);
+      // A trailing '.' stays with the last chunk.
+      if (end == std::string_view::npos || end + 1 == domain.size()) end = domain.size();
+    }
+    const std::string_view chunk = domain.substr(start, end - start);
+    ToAsciiRun run = run_to_ascii(idna, chunk, be_strict);
+    if (!run.ok) return std::nullopt;
+    if (start != 0) result.push_back('.');
+    result.append(run.ascii);
+    right_to_left = right_to_left || probe(chunk, "1");
+    chunks.push_back(chunk);
+    start = end + 1;
+  }
+  if (right_to_left) {
+    for (const std::string_view chunk : chunks) {
+      if (probe(chunk, "\xD7\x90")) return std::nullopt;
+    }
+  }
+  if (be_strict) {
+    // VerifyDnsLength over the whole domain; each label was checked in its chunk.
+    std::string_view name = result;
+    if (name.ends_with('.')) name.remove_suffix(1);
+    if (name.empty() || name.size() > 253) return std::nullopt;
+  }
+  return result;
 }
 
 bool is_ascii(std::string_view s) {
@@ -149,7 +205,7 @@ std::expected<void, ParseError> append_domain(std::string& out, std::string_view
       if (c >= 'A' && c <= 'Z') out[i] = static_cast<char>(c - 'A' + 'a');
     }
   } else {
-    std::optional<std::string> result = unicode_to_ascii(domain, false);
+    std::optional<std::string> result = detail::unicode_to_ascii(domain, false);
     if (!result) return std::unexpected(ParseError::invalid_domain);
     out.append(*result);
   }
@@ -419,6 +475,17 @@ std::expected<void, ParseError> append_opaque_host(std::string& out, std::string
 
 namespace detail {
 
+// Unicode ToASCII with the flags of domain parser ToASCII.
+std::optional<std::string> unicode_to_ascii(std::string_view domain, bool be_strict,
+                                            std::size_t long_domain, std::size_t chunk_length) {
+  const UIDNA* idna = idna_processor(be_strict);
+  if (idna == nullptr || domain.size() > 0x7FFFFFF) return std::nullopt;
+  if (domain.size() > long_domain) return chunked_to_ascii(idna, domain, be_strict, chunk_length);
+  ToAsciiRun run = run_to_ascii(idna, domain, be_strict);
+  if (!run.ok) return std::nullopt;
+  return std::move(run.ascii);
+}
+
 std::expected<HostKind, ParseError> append_host(std::string& out, std::string_view input,
                                                 bool is_opaque) {
   const std::size_t start = out.size();
@@ -482,7 +549,7 @@ std::expected<std::string, ParseError> domain_to_ascii(std::string_view domain, 
     domain = sanitised;
   }
   if (be_strict) {
-    std::optional<std::string> strict = unicode_to_ascii(domain, true);
+    std::optional<std::string> strict = detail::unicode_to_ascii(domain, true);
     if (!strict) return std::unexpected(ParseError::invalid_domain);
     return *std::move(strict);
   }
