@@ -1,0 +1,48 @@
+// The tray of the desktop backend: a status-notifier item on the session bus
+// whose menu clicks reach the application's menu-event listeners on the main
+// thread. The exit clean-up takes it off the bus first, before the
+// single-instance claim is given up.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/shell/app.h"
+#include "platform/shell/core/guard.h"
+#include "platform/shell/desktop/app_state.h"
+#include "platform/status_notifier/status_notifier.h"
+
+namespace shell {
+
+Result<> tray_build(const AppHandle& app, TrayBuilder builder) {
+  status_notifier::ItemSettings settings;
+  settings.id = builder.id;
+  settings.tooltip = builder.tooltip.value_or("");
+  settings.item_is_menu = builder.menu_on_left_click;
+  if (builder.icon) settings.icon = status_notifier::pixmap_from_rgba(rgba(*builder.icon), builder.icon->width,
+                                                                      builder.icon->height);
+  std::vector<std::string> ids;
+  if (builder.menu) {
+    for (const MenuItem& item : builder.menu->items) {
+      settings.menu.push_back({item.text, item.enabled});
+      ids.push_back(item.id);
+    }
+  }
+
+  std::weak_ptr<AppState> weak_app = app.state;
+  auto on_click = [weak_app, ids = std::move(ids)](std::size_t index) {
+    const auto state = weak_app.lock();
+    if (!state || index >= ids.size()) return;
+    const AppHandle handle{state};
+    core::call_guarded([&] { core::dispatch_menu_event(state->core, handle, MenuEvent{ids[index]}); });
+  };
+  auto item = status_notifier::export_item(std::move(settings), std::move(on_click));
+  if (!item) return std::unexpected(std::move(item.error()));
+
+  core::add_menu_listener(app.state->core, std::move(builder.on_menu_event));
+  auto& on_exit = app.state->on_exit;
+  on_exit.insert(on_exit.begin(), [item = std::move(*item)] { status_notifier::withdraw_item(*item); });
+  return {};
+}
+
+}  // namespace shell
