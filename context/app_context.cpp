@@ -1,6 +1,7 @@
 #include "context/app_context.h"
 
 #include "context/config_record.h"
+#include "context/default_window_icon.h"
 #include "context/package_details.h"
 
 shell::AppContext build_app_context(const context::StaticAssetMap& assets) {
@@ -13,7 +14,7 @@ shell::AppContext build_app_context(const context::StaticAssetMap& assets) {
   context.config = std::move(config);    // 1
   context.package = std::move(package);  // 2
   context.extra_bytes = std::nullopt;    // 3, absent
-  // [field 4] the default window icon: comes with the application's icons.
+  context.default_window_icon = context::default_window_icon();  // 4, borrowed static pixels
   context.tray_image = std::nullopt;     // 5, absent
   context.assets = std::move(asset_map);  // 7
   // [field 8] the page-side bridge scripts: come with the page bridge.

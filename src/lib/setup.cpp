@@ -6,6 +6,7 @@
 #include "src/lib/deep_link.h"
 #include "src/lib/deep_link_sources.h"
 #include "src/lib/main_window.h"
+#include "src/lib/tray.h"
 
 shell::Result<> setup_app(shell::AppHandle app) {
   // 1. Log-in start; only the page switches it on or off.
@@ -15,7 +16,8 @@ shell::Result<> setup_app(shell::AppHandle app) {
   auto window = ensure_main_window(app);
   if (!window) return std::unexpected(window.error());
 
-  // 3. [setup step 3] the tray icon and its menu: comes with the tray.
+  // 3. The tray icon and its menu.
+  if (auto tray = build_tray(app); !tray) return tray;
 
   // 4. The URL schemes, registered for the user.
   if (!shell::deep_link_present(app)) shell::fatal_stop("the deep-link facility is not registered");

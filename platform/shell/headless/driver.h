@@ -23,6 +23,8 @@ struct Failures {
   bool eval = false;
   bool scheme_registration = false;
   bool current_deep_links = false;
+  bool menu_item = false;  // creating a menu item
+  bool menu = false;       // creating a menu from items
   bool tray_build = false;
   std::vector<std::string> facilities{};  // names whose initialisation fails
 };

@@ -5,12 +5,16 @@
 
 namespace shell {
 
-Result<MenuItem> menu_item(const AppHandle&, std::string id, std::string text, bool enabled,
+Result<MenuItem> menu_item(const AppHandle& app, std::string id, std::string text, bool enabled,
                            std::optional<std::string> accelerator) {
+  if (app.state->failures.menu_item) return fail("the menu item \"" + id + "\" could not be created");
   return MenuItem{std::move(id), std::move(text), enabled, std::move(accelerator)};
 }
 
-Result<Menu> menu_with_items(const AppHandle&, std::vector<MenuItem> items) { return Menu{std::move(items)}; }
+Result<Menu> menu_with_items(const AppHandle& app, std::vector<MenuItem> items) {
+  if (app.state->failures.menu) return fail("the menu could not be created");
+  return Menu{std::move(items)};
+}
 
 Result<> tray_build(const AppHandle& app, TrayBuilder builder) {
   AppState& state = *app.state;

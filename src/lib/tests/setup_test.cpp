@@ -24,7 +24,7 @@ TEST(Setup, RunsItsStepsInOrder) {
   EXPECT_EQ(journal(built.app), (std::vector<std::string>{
                                     "facility single-instance", "facility deep-link", "facility notification",
                                     "facility opener", "setup", "facility autostart", "build main",
-                                    "register schemes", "current deep links", "listen deep-link://new-url"}));
+                                    "tray sorbenta-tray", "register schemes", "current deep links", "listen deep-link://new-url"}));
   EXPECT_EQ(shell::headless::registered_schemes(built.app), std::vector<std::string>{"sorbenta"});
   EXPECT_EQ(shell::autostart_is_enabled(built.app), false);  // added, never switched on by the shell
   const auto* record = shell::headless::window_record(built.app, "main");
@@ -67,6 +67,9 @@ TEST(Setup, StopsAtTheFirstFailingStep) {
   const Case cases[] = {
       {{.facilities = {"autostart"}}, "setup"},
       {{.window_build = true}, "build main"},
+      {{.menu_item = true}, "build main"},
+      {{.menu = true}, "build main"},
+      {{.tray_build = true}, "tray sorbenta-tray"},
       {{.scheme_registration = true}, "register schemes"},
       {{.current_deep_links = true}, "current deep links"},
   };
