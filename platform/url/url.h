@@ -31,24 +31,30 @@ std::string_view describe(ParseError error);
 
 // A parsed URL record. The layout is internal to the parser; use the
 // accessors below.
+//
+// href = scheme ":" ["//" [username [":" password] "@"] host [":" port]]
+//        ["/."] path ["?" query] ["#" fragment]
+// ("/." stands before a path that begins with an empty segment when there is
+// no host, so that the serialisation parses back to the same URL.)
 struct Url {
   std::string href;                     // the serialisation
   std::uint32_t protocol_end = 0;       // offset just past ':'
-  std::uint32_t username_end = 0;
-  std::uint32_t host_start = 0;
-  std::uint32_t host_end = 0;
-  std::uint32_t pathname_start = 0;
-  std::uint32_t search_start = 0;       // npos when there is no query
-  std::uint32_t hash_start = 0;         // npos when there is no fragment
+  std::uint32_t username_end = 0;       // end of the username (its start is
+                                        // protocol_end + 2 with a host)
+  std::uint32_t host_start = 0;         // start of the host (after '@')
+  std::uint32_t host_end = 0;           // end of the host; ":port" follows
+  std::uint32_t pathname_start = 0;     // start of the path
+  std::uint32_t search_start = 0;       // offset of '?', npos when there is no query
+  std::uint32_t hash_start = 0;         // offset of '#', npos when there is no fragment
   std::optional<std::uint16_t> port;
   bool has_host = false;                // host is non-null (may be empty)
   bool opaque_path = false;
-  std::uint8_t host_kind = 0;           // internal: domain, ipv4, ipv6, opaque, empty
+  std::uint8_t host_kind = 0;           // internal: none, domain, ipv4, ipv6, opaque, empty
   static constexpr std::uint32_t npos = 0xffffffffu;
 };
 
 // The basic URL parser without a state override: `input` parsed against an
-// optional `base`.
+// optional `base`. Inputs longer than 256 MiB are refused (input_too_long).
 std::expected<Url, ParseError> parse(std::string_view input, const Url* base = nullptr);
 bool can_parse(std::string_view input, const Url* base = nullptr);
 
@@ -77,7 +83,7 @@ std::string origin(const Url& url);
 
 // Host parsing (the standard's host parser), `is_opaque` for non-special URLs.
 std::expected<std::string, ParseError> parse_host(std::string_view input, bool is_opaque);
-// domain to ASCII with beStrict = false (UTS #46 through ICU).
+// The domain parser (domain to ASCII) through ICU's UTS #46 processing.
 std::expected<std::string, ParseError> domain_to_ascii(std::string_view domain, bool be_strict = false);
 
 // The application/x-www-form-urlencoded parser: pairs in order; empty pieces

@@ -1,0 +1,103 @@
+#include "platform/text/utf8.h"
+
+namespace text {
+
+namespace {
+
+// The number of bytes of an ill-formed sequence that one U+FFFD replaces:
+// the lead byte plus the continuation bytes that were within range before
+// the first one that was not.
+std::size_t ill_formed_length(std::string_view input) {
+  const auto lead = static_cast<unsigned char>(input[0]);
+  std::size_t needed = 0;
+  unsigned char lower = 0x80;
+  unsigned char upper = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    needed = 1;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    if (lead == 0xE0) lower = 0xA0;
+    if (lead == 0xED) upper = 0x9F;
+    needed = 2;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    if (lead == 0xF0) lower = 0x90;
+    if (lead == 0xF4) upper = 0x8F;
+    needed = 3;
+  } else {
+    return 1;
+  }
+  std::size_t i = 1;
+  for (; i <= needed && i < input.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(input[i]);
+    if (byte < lower || byte > upper) break;
+    lower = 0x80;
+    upper = 0xBF;
+  }
+  return i;
+}
+
+}  // namespace
+
+std::size_t utf8_sequence_length(std::string_view input) {
+  if (input.empty()) return 0;
+  const auto lead = static_cast<unsigned char>(input[0]);
+  if (lead < 0x80) return 1;
+  std::size_t needed = 0;
+  unsigned char lower = 0x80;
+  unsigned char upper = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    needed = 1;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    if (lead == 0xE0) lower = 0xA0;
+    if (lead == 0xED) upper = 0x9F;
+    needed = 2;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    if (lead == 0xF0) lower = 0x90;
+    if (lead == 0xF4) upper = 0x8F;
+    needed = 3;
+  } else {
+    return 0;
+  }
+  if (input.size() <= needed) return 0;
+  for (std::size_t i = 1; i <= needed; ++i) {
+    const auto byte = static_cast<unsigned char>(input[i]);
+    if (byte < lower || byte > upper) return 0;
+    lower = 0x80;
+    upper = 0xBF;
+  }
+  return needed + 1;
+}
+
+bool is_valid_utf8(std::string_view input) {
+  std::size_t i = 0;
+  while (i < input.size()) {
+    if (static_cast<unsigned char>(input[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t length = utf8_sequence_length(input.substr(i));
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
+void append_utf8_replacing_errors(std::string& out, std::string_view input) {
+  std::size_t i = 0;
+  while (i < input.size()) {
+    std::size_t run = i;
+    while (run < input.size() && static_cast<unsigned char>(input[run]) < 0x80) ++run;
+    out.append(input, i, run - i);
+    i = run;
+    if (i == input.size()) break;
+    const std::size_t length = utf8_sequence_length(input.substr(i));
+    if (length != 0) {
+      out.append(input, i, length);
+      i += length;
+    } else {
+      out.append(replacement_character);
+      i += ill_formed_length(input.substr(i));
+    }
+  }
+}
+
+}  // namespace text

@@ -1,0 +1,24 @@
+#pragma once
+// UTF-8 decoding with the replacement rules of the WHATWG Encoding Standard:
+// every invalid or truncated sequence becomes one U+FFFD (the maximal
+// subpart of an ill-formed sequence is replaced, then decoding resumes).
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace text {
+
+inline constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
+
+// Length in bytes of the well-formed UTF-8 sequence at the start of `input`,
+// or 0 when `input` is empty or does not start with one.
+std::size_t utf8_sequence_length(std::string_view input);
+
+// True when all of `input` is well-formed UTF-8.
+bool is_valid_utf8(std::string_view input);
+
+// Appends `input` to `out`, each ill-formed sequence replaced by U+FFFD.
+void append_utf8_replacing_errors(std::string& out, std::string_view input);
+
+}  // namespace text

@@ -1,0 +1,34 @@
+// Any bytes give a URL or an error; a URL's serialisation parses back to the
+// same serialisation, alone and against a fixed base.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/url/url.h"
+
+namespace {
+
+void check_round_trip(const url::Url& parsed) {
+  const auto again = url::parse(url::href(parsed));
+  if (!again || url::href(*again) != url::href(parsed)) std::abort();
+  (void)url::path_segments(parsed);
+  (void)url::parse_form_urlencoded(url::query(parsed).value_or(""));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  static const url::Url base = *url::parse("https://user:pw@www.sorbenta.com:8443/a/b/c?q=1#f");
+  static const url::Url file_base = *url::parse("file:///C:/dir/file");
+  static const url::Url opaque_base = *url::parse("sorbenta:inbox/42?x#y");
+  for (const url::Url* b : {static_cast<const url::Url*>(nullptr), &base, &file_base, &opaque_base}) {
+    const auto parsed = url::parse(input, b);
+    if (parsed) check_round_trip(*parsed);
+  }
+  (void)url::parse_host(input, false);
+  (void)url::parse_host(input, true);
+  return 0;
+}

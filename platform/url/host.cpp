@@ -1,0 +1,459 @@
+// Host parsing and serialising: domains (domain to ASCII through ICU's UTS #46
+// implementation), IPv4 addresses with their numeric forms, IPv6 addresses
+// and opaque hosts, following the WHATWG URL Standard step by step.
+
+#include "platform/url/host.h"
+
+#include <unicode/uidna.h>
+
+#include <array>
+#include <optional>
+
+#include "platform/text/utf8.h"
+#include "platform/url/percent_encoding.h"
+
+namespace url {
+
+namespace {
+
+using detail::HostKind;
+
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_ascii_hex_digit(char c) {
+  return is_ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return c - 'A' + 10;
+}
+
+bool is_forbidden_host_code_point(unsigned char c) {
+  switch (c) {
+    case 0x00: case 0x09: case 0x0A: case 0x0D: case ' ': case '#': case '/': case ':':
+    case '<': case '>': case '?': case '@': case '[': case '\\': case ']': case '^': case '|':
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_forbidden_domain_code_point(unsigned char c) {
+  return is_forbidden_host_code_point(c) || c <= 0x1F || c == '%' || c == 0x7F;
+}
+
+// ---- IDNA -----------------------------------------------------------------
+
+// The UTS #46 processors for domain parser ToASCII: CheckBidi, CheckJoiners
+// and nontransitional processing always; UseSTD3ASCIIRules only when strict.
+// ICU always checks hyphens and DNS lengths; the non-strict caller ignores
+// those errors below, which is what CheckHyphens = false and
+// VerifyDnsLength = false ask for.
+const UIDNA* idna_processor(bool be_strict) {
+  static const UIDNA* const processors[2] = {
+      [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UIDNA* idna = uidna_openUTS46(UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ |
+                                          UIDNA_NONTRANSITIONAL_TO_ASCII |
+                                          UIDNA_NONTRANSITIONAL_TO_UNICODE,
+                                      &status);
+        return U_SUCCESS(status) ? idna : nullptr;
+      }(),
+      [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UIDNA* idna = uidna_openUTS46(UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ |
+                                          UIDNA_NONTRANSITIONAL_TO_ASCII |
+                                          UIDNA_NONTRANSITIONAL_TO_UNICODE | UIDNA_USE_STD3_RULES,
+                                      &status);
+        return U_SUCCESS(status) ? idna : nullptr;
+      }(),
+  };
+  return processors[be_strict ? 1 : 0];
+}
+
+constexpr std::uint32_t hyphen_and_length_errors =
+    UIDNA_ERROR_LEADING_HYPHEN | UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4 |
+    UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG | UIDNA_ERROR_DOMAIN_NAME_TOO_LONG;
+
+// Unicode ToASCII with the flags of domain parser ToASCII.
+std::optional<std::string> unicode_to_ascii(std::string_view domain, bool be_strict) {
+  const UIDNA* idna = idna_processor(be_strict);
+  if (idna == nullptr || domain.size() > 0x7FFFFFF) return std::nullopt;
+  std::string result(domain.size() * 2 + 64, '\0');
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    UErrorCode status = U_ZERO_ERROR;
+    UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+    const int32_t length = uidna_nameToASCII_UTF8(
+        idna, domain.data(), static_cast<int32_t>(domain.size()), result.data(),
+        static_cast<int32_t>(result.size()), &info, &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR && attempt == 0) {
+      result.assign(static_cast<std::size_t>(length), '\0');
+      continue;
+    }
+    if (U_FAILURE(status)) return std::nullopt;
+    std::uint32_t errors = info.errors;
+    if (!be_strict) errors &= ~hyphen_and_length_errors;
+    if (errors != 0) return std::nullopt;
+    result.resize(static_cast<std::size_t>(length));
+    return result;
+  }
+  return std::nullopt;
+}
+
+bool is_ascii(std::string_view s) {
+  for (const char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+// The domain parser with beStrict = false, appending to `out`.
+std::expected<void, ParseError> append_domain(std::string& out, std::string_view domain) {
+  const std::size_t start = out.size();
+  if (is_ascii(domain)) {
+    // An ASCII domain is lower-cased whatever Unicode ToASCII would say.
+    for (const char c : domain) {
+      out.push_back((c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c);
+    }
+  } else {
+    std::optional<std::string> result = unicode_to_ascii(domain, false);
+    if (!result) return std::unexpected(ParseError::invalid_domain);
+    out.append(*result);
+  }
+  if (out.size() == start) return std::unexpected(ParseError::invalid_domain);
+  for (std::size_t i = start; i < out.size(); ++i) {
+    if (is_forbidden_domain_code_point(static_cast<unsigned char>(out[i]))) {
+      out.resize(start);
+      return std::unexpected(ParseError::invalid_domain);
+    }
+  }
+  return {};
+}
+
+// ---- IPv4 -----------------------------------------------------------------
+
+struct Ipv4Number {
+  std::uint64_t value;  // saturated at 2^40, far above any valid part
+};
+
+// The IPv4 number parser; the validation flag is not needed.
+std::optional<Ipv4Number> parse_ipv4_number(std::string_view input) {
+  if (input.empty()) return std::nullopt;
+  unsigned radix = 10;
+  if (input.size() >= 2 && input[0] == '0' && (input[1] == 'x' || input[1] == 'X')) {
+    input.remove_prefix(2);
+    radix = 16;
+  } else if (input.size() >= 2 && input[0] == '0') {
+    input.remove_prefix(1);
+    radix = 8;
+  }
+  if (input.empty()) return Ipv4Number{0};
+  constexpr std::uint64_t saturation = std::uint64_t{1} << 40;
+  std::uint64_t value = 0;
+  for (const char c : input) {
+    unsigned digit = 0;
+    if (radix == 16) {
+      if (!is_ascii_hex_digit(c)) return std::nullopt;
+      digit = static_cast<unsigned>(hex_value(c));
+    } else {
+      if (c < '0' || c > (radix == 8 ? '7' : '9')) return std::nullopt;
+      digit = static_cast<unsigned>(c - '0');
+    }
+    if (value < saturation) value = value * radix + digit;
+  }
+  return Ipv4Number{value < saturation ? value : saturation};
+}
+
+// The ends in a number checker.
+bool ends_in_a_number(std::string_view input) {
+  if (!input.empty() && input.back() == '.') input.remove_suffix(1);
+  const std::size_t dot = input.rfind('.');
+  const std::string_view last = dot == std::string_view::npos ? input : input.substr(dot + 1);
+  if (!last.empty()) {
+    bool all_digits = true;
+    for (const char c : last) all_digits = all_digits && is_ascii_digit(c);
+    if (all_digits) return true;
+  }
+  return parse_ipv4_number(last).has_value();
+}
+
+// The IPv4 parser.
+std::expected<std::uint32_t, ParseError> parse_ipv4(std::string_view input) {
+  std::array<std::string_view, 4> parts;
+  std::size_t count = 0;
+  // Strictly split on '.', dropping one trailing empty part.
+  std::string_view rest = input;
+  if (!rest.empty() && rest.back() == '.' && rest.size() > 1) rest.remove_suffix(1);
+  for (;;) {
+    const std::size_t dot = rest.find('.');
+    if (count == 4) return std::unexpected(ParseError::invalid_ipv4);
+    parts[count++] = rest.substr(0, dot);
+    if (dot == std::string_view::npos) break;
+    rest.remove_prefix(dot + 1);
+  }
+  std::array<std::uint64_t, 4> numbers{};
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::optional<Ipv4Number> result = parse_ipv4_number(parts[i]);
+    if (!result) return std::unexpected(ParseError::invalid_ipv4);
+    numbers[i] = result->value;
+  }
+  for (std::size_t i = 0; i + 1 < count; ++i) {
+    if (numbers[i] > 255) return std::unexpected(ParseError::invalid_ipv4);
+  }
+  if (numbers[count - 1] >= (std::uint64_t{1} << (8 * (5 - count)))) {
+    return std::unexpected(ParseError::invalid_ipv4);
+  }
+  std::uint64_t ipv4 = numbers[count - 1];
+  for (std::size_t counter = 0; counter + 1 < count; ++counter) {
+    ipv4 += numbers[counter] << (8 * (3 - counter));
+  }
+  return static_cast<std::uint32_t>(ipv4);
+}
+
+void append_decimal(std::string& out, unsigned value) {
+  char digits[10];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (n > 0) out.push_back(digits[--n]);
+}
+
+void append_ipv4(std::string& out, std::uint32_t address) {
+  for (int i = 3; i >= 0; --i) {
+    append_decimal(out, (address >> (8 * i)) & 0xFF);
+    if (i != 0) out.push_back('.');
+  }
+}
+
+// ---- IPv6 -----------------------------------------------------------------
+
+using Ipv6Address = std::array<std::uint16_t, 8>;
+
+// The IPv6 parser.
+std::optional<Ipv6Address> parse_ipv6(std::string_view input) {
+  Ipv6Address address{};
+  std::size_t piece_index = 0;
+  std::optional<std::size_t> compress;
+  std::size_t pointer = 0;
+  const std::size_t n = input.size();
+  auto c = [&](std::size_t at) -> int {
+    return at < n ? static_cast<unsigned char>(input[at]) : -1;
+  };
+  if (c(pointer) == ':') {
+    if (c(pointer + 1) != ':') return std::nullopt;
+    pointer += 2;
+    ++piece_index;
+    compress = piece_index;
+  }
+  while (c(pointer) != -1) {
+    if (piece_index == 8) return std::nullopt;
+    if (c(pointer) == ':') {
+      if (compress) return std::nullopt;
+      ++pointer;
+      ++piece_index;
+      compress = piece_index;
+      continue;
+    }
+    unsigned value = 0;
+    std::size_t length = 0;
+    while (length < 4 && pointer < n && is_ascii_hex_digit(input[pointer])) {
+      value = value * 0x10 + static_cast<unsigned>(hex_value(input[pointer]));
+      ++pointer;
+      ++length;
+    }
+    if (c(pointer) == '.') {
+      if (length == 0) return std::nullopt;
+      pointer -= length;
+      if (piece_index > 6) return std::nullopt;
+      int numbers_seen = 0;
+      while (c(pointer) != -1) {
+        int ipv4_piece = -1;
+        if (numbers_seen > 0) {
+          if (c(pointer) == '.' && numbers_seen < 4) {
+            ++pointer;
+          } else {
+            return std::nullopt;
+          }
+        }
+        if (pointer >= n || !is_ascii_digit(input[pointer])) return std::nullopt;
+        while (pointer < n && is_ascii_digit(input[pointer])) {
+          const int number = input[pointer] - '0';
+          if (ipv4_piece == -1) {
+            ipv4_piece = number;
+          } else if (ipv4_piece == 0) {
+            return std::nullopt;
+          } else {
+            ipv4_piece = ipv4_piece * 10 + number;
+          }
+          if (ipv4_piece > 255) return std::nullopt;
+          ++pointer;
+        }
+        address[piece_index] = static_cast<std::uint16_t>(address[piece_index] * 0x100 + ipv4_piece);
+        ++numbers_seen;
+        if (numbers_seen == 2 || numbers_seen == 4) ++piece_index;
+      }
+      if (numbers_seen != 4) return std::nullopt;
+      break;
+    }
+    if (c(pointer) == ':') {
+      ++pointer;
+      if (c(pointer) == -1) return std::nullopt;
+    } else if (c(pointer) != -1) {
+      return std::nullopt;
+    }
+    address[piece_index] = static_cast<std::uint16_t>(value);
+    ++piece_index;
+  }
+  if (compress) {
+    std::size_t swaps = piece_index - *compress;
+    piece_index = 7;
+    while (piece_index != 0 && swaps > 0) {
+      std::swap(address[piece_index], address[*compress + swaps - 1]);
+      --piece_index;
+      --swaps;
+    }
+  } else if (piece_index != 8) {
+    return std::nullopt;
+  }
+  return address;
+}
+
+// Finds the IPv6 address compressed piece index: the first longest run of
+// two or more zero pieces, or none.
+std::optional<std::size_t> compressed_piece_index(const Ipv6Address& address) {
+  std::optional<std::size_t> longest_index;
+  std::size_t longest_size = 1;
+  std::optional<std::size_t> found_index;
+  std::size_t found_size = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    if (address[i] != 0) {
+      if (found_size > longest_size) {
+        longest_index = found_index;
+        longest_size = found_size;
+      }
+      found_index.reset();
+      found_size = 0;
+    } else {
+      if (!found_index) found_index = i;
+      ++found_size;
+    }
+  }
+  if (found_size > longest_size) return found_index;
+  return longest_index;
+}
+
+void append_ipv6(std::string& out, const Ipv6Address& address) {
+  constexpr char hex[] = "0123456789abcdef";
+  const std::optional<std::size_t> compress = compressed_piece_index(address);
+  bool ignore0 = false;
+  for (std::size_t i = 0; i < 8; ++i) {
+    if (ignore0 && address[i] == 0) continue;
+    ignore0 = false;
+    if (compress == i) {
+      out += i == 0 ? "::" : ":";
+      ignore0 = true;
+      continue;
+    }
+    const unsigned piece = address[i];
+    bool started = false;
+    for (int shift = 12; shift >= 0; shift -= 4) {
+      const unsigned digit = (piece >> shift) & 0xF;
+      if (digit != 0 || started || shift == 0) {
+        out.push_back(hex[digit]);
+        started = true;
+      }
+    }
+    if (i != 7) out.push_back(':');
+  }
+}
+
+// ---- Opaque hosts ---------------------------------------------------------
+
+std::expected<void, ParseError> append_opaque_host(std::string& out, std::string_view input) {
+  for (const char c : input) {
+    if (is_forbidden_host_code_point(static_cast<unsigned char>(c))) {
+      return std::unexpected(ParseError::invalid_host);
+    }
+  }
+  percent_encode_append(out, input, EncodeSet::c0_control);
+  return {};
+}
+
+}  // namespace
+
+namespace detail {
+
+std::expected<HostKind, ParseError> append_host(std::string& out, std::string_view input,
+                                                bool is_opaque) {
+  const std::size_t start = out.size();
+  // 1. An IPv6 address in brackets.
+  if (!input.empty() && input.front() == '[') {
+    if (input.size() < 2 || input.back() != ']') return std::unexpected(ParseError::invalid_ipv6);
+    const std::optional<Ipv6Address> address = parse_ipv6(input.substr(1, input.size() - 2));
+    if (!address) return std::unexpected(ParseError::invalid_ipv6);
+    out.push_back('[');
+    append_ipv6(out, *address);
+    out.push_back(']');
+    return HostKind::ipv6;
+  }
+  // 2. Hosts of non-special URLs.
+  if (is_opaque) {
+    if (auto result = append_opaque_host(out, input); !result) return std::unexpected(result.error());
+    return out.size() == start ? HostKind::empty : HostKind::opaque;
+  }
+  // 4-5. Percent-decode, then UTF-8 decode without BOM (ill-formed bytes
+  // become U+FFFD, which the domain parser refuses).
+  std::string decoded;
+  std::string_view domain = input;
+  if (domain.find('%') != std::string_view::npos) {
+    decoded = percent_decode(domain);
+    domain = decoded;
+  }
+  std::string sanitised;
+  if (!text::is_valid_utf8(domain)) {
+    text::append_utf8_replacing_errors(sanitised, domain);
+    domain = sanitised;
+  }
+  // 6-7. Domain to ASCII.
+  if (auto result = append_domain(out, domain); !result) return std::unexpected(result.error());
+  // 8. A domain that ends in a number is an IPv4 address or nothing.
+  const std::string_view ascii_domain = std::string_view(out).substr(start);
+  if (ends_in_a_number(ascii_domain)) {
+    const std::expected<std::uint32_t, ParseError> ipv4 = parse_ipv4(ascii_domain);
+    out.resize(start);
+    if (!ipv4) return std::unexpected(ipv4.error());
+    append_ipv4(out, *ipv4);
+    return HostKind::ipv4;
+  }
+  return HostKind::domain;
+}
+
+}  // namespace detail
+
+std::expected<std::string, ParseError> parse_host(std::string_view input, bool is_opaque) {
+  std::string out;
+  if (auto kind = detail::append_host(out, input, is_opaque); !kind) {
+    return std::unexpected(kind.error());
+  }
+  return out;
+}
+
+std::expected<std::string, ParseError> domain_to_ascii(std::string_view domain, bool be_strict) {
+  std::string sanitised;
+  if (!text::is_valid_utf8(domain)) {
+    text::append_utf8_replacing_errors(sanitised, domain);
+    domain = sanitised;
+  }
+  if (be_strict) {
+    std::optional<std::string> strict = unicode_to_ascii(domain, true);
+    if (!strict) return std::unexpected(ParseError::invalid_domain);
+    return *std::move(strict);
+  }
+  std::string out;
+  if (auto result = append_domain(out, domain); !result) return std::unexpected(result.error());
+  return out;
+}
+
+}  // namespace url
