@@ -153,7 +153,9 @@ std::expected<std::string, Error> canonicalize_ipv6_hostname(std::string_view va
 std::expected<std::string, Error> canonicalize_port(std::string_view port_value,
                                                     std::optional<std::string_view> protocol_value) {
   if (port_value.empty()) return std::string();
-  const std::string_view scheme = protocol_value.value_or("https");
+  // Without a protocol no port is a default one to drop (browsers keep
+  // "443" in a port pattern of its own; the conformance data expects it).
+  const std::string_view scheme = protocol_value.value_or("");
   const std::string input = without_tab_or_newline(port_value);
   std::uint32_t port = 0;
   std::size_t digits = 0;

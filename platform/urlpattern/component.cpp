@@ -2,6 +2,7 @@
 
 #include <re2/re2.h>
 
+#include <algorithm>
 #include <array>
 
 #include "platform/urlpattern/canonicalize.h"
@@ -44,6 +45,51 @@ bool choose_text_matcher(const PartList& part_list, const Options& options, Comp
   return true;
 }
 
+// A part's own regular expression in RE2's syntax. ECMAScript's "v" mode
+// reads a few forms that RE2 accepts with another meaning: a "[" inside a
+// class (a nested class there, a literal or POSIX class in RE2), the set
+// operators "&&" and "--", and a class closed at once ("[]", empty there).
+// Those are refused rather than matched differently. A named group
+// "(?<name>" is written "(?P<name>"; lookbehind stays and RE2 refuses it.
+std::expected<std::string, Error> to_re2_syntax(std::string_view value) {
+  std::string result;
+  result.reserve(value.size());
+  bool in_class = false;
+  auto unsupported = [&] {
+    return std::unexpected(Error{"unsupported regular expression syntax in \"" + std::string(value) + "\""});
+  };
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if (c == '\\') {
+      result += c;
+      if (i + 1 < value.size()) result += value[++i];
+      continue;
+    }
+    if (in_class) {
+      if (c == '[') return unsupported();
+      if ((c == '&' || c == '-') && i + 1 < value.size() && value[i + 1] == c) return unsupported();
+      if (c == ']') in_class = false;
+      result += c;
+      continue;
+    }
+    if (c == '[') {
+      in_class = true;
+      result += c;
+      if (i + 1 < value.size() && value[i + 1] == '^') result += value[++i];
+      if (i + 1 < value.size() && value[i + 1] == ']') return unsupported();
+      continue;
+    }
+    if (c == '(' && value.substr(i).starts_with("(?<") && i + 3 < value.size() && value[i + 3] != '=' &&
+        value[i + 3] != '!') {
+      result += "(?P<";
+      i += 2;
+      continue;
+    }
+    result += c;
+  }
+  return result;
+}
+
 }  // namespace
 
 std::expected<Component, Error> compile_component(std::string_view input, EncodingCallback encoding_callback,
@@ -59,16 +105,23 @@ std::expected<Component, Error> compile_component(std::string_view input, Encodi
     re2_options.set_encoding(RE2::Options::EncodingUTF8);
     re2_options.set_case_sensitive(!options.ignore_case);
     re2_options.set_log_errors(false);
+    PartList re2_parts = *part_list;
+    for (Part& part : re2_parts) {
+      if (part.type != PartType::regexp) continue;
+      auto translated = to_re2_syntax(part.value);
+      if (!translated) return std::unexpected(std::move(translated.error()));
+      part.value = std::move(*translated);
+    }
     auto expression = std::make_shared<const RE2>(
-        generate_regular_expression_and_name_list(*part_list, options, true).expression, re2_options);
+        generate_regular_expression_and_name_list(re2_parts, options, true).expression, re2_options);
     if (!expression->ok()) {
       return std::unexpected(Error{"invalid regular expression \"" + component.regular_expression +
                                    "\": " + expression->error()});
     }
-    // Every group of a part must be the expression's own; a pattern whose
-    // regular expressions add capturing groups of their own is refused.
-    if (static_cast<std::size_t>(expression->NumberOfCapturingGroups()) != component.group_name_list.size()) {
-      return std::unexpected(Error{"unsupported capturing group in \"" + component.regular_expression + "\""});
+    for (const Part& part : *part_list) {
+      if (part.type == PartType::fixed_text) continue;
+      component.optional_group.push_back(part.modifier == PartModifier::optional && part.prefix.empty() &&
+                                         part.suffix.empty());
     }
     component.matcher = Component::Matcher::expression;
     component.expression = std::move(expression);
@@ -107,14 +160,23 @@ std::optional<std::vector<std::optional<std::string>>> component_exec(const Comp
           input.size() - component.literal_prefix.size() - component.literal_suffix.size())));
       break;
     case Component::Matcher::expression: {
-      const std::size_t count = component.group_name_list.size() + 1;
+      // Groups are read by number, as the standard reads them: a part's
+      // own named groups count too.
+      const std::size_t names = component.group_name_list.size();
+      const std::size_t count =
+          std::max<std::size_t>(names, static_cast<std::size_t>(component.expression->NumberOfCapturingGroups())) + 1;
       std::vector<re2::StringPiece> submatches(count);
       if (!component.expression->Match(re2::StringPiece(input.data(), input.size()), 0, input.size(),
                                        RE2::ANCHOR_BOTH, submatches.data(), static_cast<int>(count))) {
         return std::nullopt;
       }
-      for (std::size_t i = 1; i < count; ++i) {
-        if (submatches[i].data() == nullptr) {
+      const bool groups_are_parts = count == names + 1;
+      for (std::size_t i = 1; i <= names; ++i) {
+        // ECMAScript never lets an optional group match the empty string
+        // (the empty iteration is dropped), so such a group is undefined.
+        const bool dropped = groups_are_parts && submatches[i].data() != nullptr && submatches[i].empty() &&
+                             component.optional_group[i - 1];
+        if (submatches[i].data() == nullptr || dropped) {
           groups.emplace_back(std::nullopt);
         } else {
           groups.emplace_back(std::string(submatches[i].data(), submatches[i].size()));

@@ -42,6 +42,8 @@ struct Component {
   std::string literal_prefix;
   std::string literal_suffix;
   std::shared_ptr<const re2::RE2> expression;
+  // For each group: whether its part is a lone optional group ("(x)?").
+  std::vector<bool> optional_group;
 };
 
 std::expected<Component, Error> compile_component(std::string_view input, EncodingCallback encoding_callback,

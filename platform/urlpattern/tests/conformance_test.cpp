@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <iostream>
 #include <map>
 #include <set>
@@ -22,6 +23,11 @@ using nlohmann::json;
 // pattern text that holds it. RE2 keeps matching linear by leaving out
 // backtracking-only features.
 const std::set<std::string> expected_failures = {
+    // Set subtraction and intersection inside a class ("v" mode): RE2 has
+    // neither, and reads the nested class differently, so such patterns are
+    // refused at compilation (two cases each).
+    R"x([{"pathname":"/([[a-z]--a])"}])x",
+    R"x([{"pathname":"/([\\d&&[0-1]])"}])x",
 };
 
 urlpattern::Init to_init(const json& object) {
@@ -131,11 +137,50 @@ std::string run_case(const json& entry) {
   return "";
 }
 
+// The data holds lone surrogates as \u escapes, which JSON readers refuse.
+// The pattern API takes scalar value strings, which turn each lone surrogate
+// into U+FFFD; do the same to the escapes before reading.
+std::string replace_lone_surrogate_escapes(std::string text) {
+  auto hex_value = [&](std::size_t at) -> int {
+    if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') return -1;
+    return std::stoi(text.substr(at + 2, 4), nullptr, 16);
+  };
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\\') {
+      out += "\\\\";
+      ++i;
+      continue;
+    }
+    const int value = hex_value(i);
+    if (value >= 0xD800 && value <= 0xDBFF) {
+      const int next = hex_value(i + 6);
+      if (next >= 0xDC00 && next <= 0xDFFF) {
+        out.append(text, i, 12);
+        i += 11;
+        continue;
+      }
+      out += "\\uFFFD";
+      i += 5;
+      continue;
+    }
+    if (value >= 0xDC00 && value <= 0xDFFF) {
+      out += "\\uFFFD";
+      i += 5;
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
 TEST(UrlPatternConformance, WebPlatformTestsData) {
   const std::filesystem::path path = std::filesystem::path(SORBENTA_CONFORMANCE_DIR) / "urlpatterntestdata.json";
   std::ifstream file(path);
   if (!file) GTEST_SKIP() << "conformance data not found at " << path;
-  const json cases = json::parse(file);
+  const std::string raw((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const json cases = json::parse(replace_lone_surrogate_escapes(raw));
   int passed = 0;
   int expected_failed = 0;
   for (const json& entry : cases) {
