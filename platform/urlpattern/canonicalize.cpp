@@ -87,6 +87,16 @@ std::string parse_special_path(std::string_view input) {
   return result;
 }
 
+// An ASCII letter, then ASCII letters, digits, "+", "-" and ".".
+bool is_scheme_text(std::string_view value) {
+  const auto alpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  if (value.empty() || !alpha(value[0])) return false;
+  for (const char c : value) {
+    if (!alpha(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool is_special_scheme(std::string_view scheme) {
@@ -96,6 +106,15 @@ bool is_special_scheme(std::string_view scheme) {
 
 std::expected<std::string, Error> canonicalize_protocol(std::string_view value) {
   if (value.empty()) return std::string();
+  // A text that is a scheme already comes out of the parser lower-cased
+  // and otherwise unchanged; only other texts need the parser's verdict.
+  if (is_scheme_text(value)) {
+    std::string scheme(value);
+    for (char& c : scheme) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return scheme;
+  }
   std::string input(value);
   input += "://dummy.invalid/";
   auto parse_result = url::parse(input);

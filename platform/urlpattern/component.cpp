@@ -97,9 +97,10 @@ std::expected<Component, Error> compile_component(std::string_view input, Encodi
   auto part_list = parse_pattern_string(input, options, encoding_callback);
   if (!part_list) return std::unexpected(std::move(part_list.error()));
   Component component;
-  auto generated = generate_regular_expression_and_name_list(*part_list, options);
-  component.regular_expression = std::move(generated.expression);
-  component.group_name_list = std::move(generated.names);
+  // The names as the generator lists them: one for each part but fixed text.
+  for (const Part& part : *part_list) {
+    if (part.type != PartType::fixed_text) component.group_name_list.push_back(part.name);
+  }
   if (!choose_text_matcher(*part_list, options, component)) {
     RE2::Options re2_options;
     re2_options.set_encoding(RE2::Options::EncodingUTF8);
@@ -115,7 +116,8 @@ std::expected<Component, Error> compile_component(std::string_view input, Encodi
     auto expression = std::make_shared<const RE2>(
         generate_regular_expression_and_name_list(re2_parts, options, true).expression, re2_options);
     if (!expression->ok()) {
-      return std::unexpected(Error{"invalid regular expression \"" + component.regular_expression +
+      return std::unexpected(Error{"invalid regular expression \"" +
+                                   generate_regular_expression_and_name_list(*part_list, options).expression +
                                    "\": " + expression->error()});
     }
     for (const Part& part : *part_list) {

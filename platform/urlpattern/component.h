@@ -35,7 +35,6 @@ struct Component {
   };
 
   std::string pattern_string;
-  std::string regular_expression;  // the generated expression (ECMAScript syntax)
   std::vector<std::string> group_name_list;
   bool has_regexp_groups = false;
   Matcher matcher = Matcher::fixed;

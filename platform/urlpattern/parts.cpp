@@ -100,7 +100,7 @@ struct PatternParser {
     } else if (regexp_or_wildcard_token->type == TokenType::asterisk) {
       regexp_value = full_wildcard_regexp_value;
     } else {
-      regexp_value = regexp_or_wildcard_token->value;
+      regexp_value = std::string(regexp_or_wildcard_token->value);
     }
     PartType type = PartType::regexp;
     if (regexp_value == segment_wildcard_regexp) {
@@ -112,7 +112,7 @@ struct PatternParser {
     }
     std::string name;
     if (name_token != nullptr) {
-      name = name_token->value;
+      name = std::string(name_token->value);
     } else if (regexp_or_wildcard_token != nullptr) {
       name = std::to_string(next_numeric_name);
       ++next_numeric_name;
@@ -168,7 +168,7 @@ std::expected<PartList, Error> parse_pattern_string(std::string_view input, cons
     const Token* regexp_or_wildcard_token = parser.try_to_consume_regexp_or_wildcard_token(name_token);
     if (name_token != nullptr || regexp_or_wildcard_token != nullptr) {
       std::string prefix;
-      if (char_token != nullptr) prefix = char_token->value;
+      if (char_token != nullptr) prefix = std::string(char_token->value);
       if (!prefix.empty() && prefix != options.prefix_code_point) {
         parser.pending_fixed_value += prefix;
         prefix.clear();

@@ -26,7 +26,7 @@ struct Tokenizer {
   }
 
   void add_token(TokenType type, std::size_t next_position, std::size_t value_position, std::size_t value_length) {
-    token_list.push_back(Token{type, index, std::string(input.substr(value_position, value_length))});
+    token_list.push_back(Token{type, index, input.substr(value_position, value_length)});
     index = next_position;
   }
 
@@ -57,6 +57,7 @@ std::expected<TokenList, Error> tokenize(std::string_view input, TokenizePolicy 
   Tokenizer tokenizer;
   tokenizer.input = input;
   tokenizer.policy = policy;
+  tokenizer.token_list.reserve(input.size() + 1);
   auto error = [&] {
     return std::unexpected(Error{"invalid pattern syntax at offset " + std::to_string(tokenizer.index)});
   };

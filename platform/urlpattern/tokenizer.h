@@ -25,10 +25,11 @@ enum class TokenType : std::uint8_t {
   invalid_char,
 };
 
+// A token's value is a view into the tokenized input, which outlives it.
 struct Token {
   TokenType type = TokenType::invalid_char;
   std::size_t index = 0;  // byte offset of the token's first code point
-  std::string value;
+  std::string_view value;
 };
 
 using TokenList = std::vector<Token>;
