@@ -12,6 +12,12 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   add_compile_options(-Wno-macro-redefined -D__cpp_concepts=202002L)
 endif()
 
+# The fuzz build instruments every library for coverage, so that libFuzzer
+# sees the code under test and not only the fuzz target's own file.
+if(SORBENTA_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+endif()
+
 if(SORBENTA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)

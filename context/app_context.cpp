@@ -1,0 +1,22 @@
+#include "context/app_context.h"
+
+#include "context/config_record.h"
+#include "context/package_details.h"
+
+shell::AppContext build_app_context() {
+  shell::ConfigRecord config = build_config_record();
+  // [field 7] the heap copy of the embedded asset object: comes with the embedded start page.
+  shell::PackageDetails package = build_package_details();
+  // [field 6] the permission authority from the manifests and the permission table: comes with the permissions.
+
+  shell::AppContext context;
+  context.config = std::move(config);    // 1
+  context.package = std::move(package);  // 2
+  context.extra_bytes = std::nullopt;    // 3, absent
+  // [field 4] the default window icon: comes with the application's icons.
+  context.tray_image = std::nullopt;     // 5, absent
+  // [field 8] the page-side bridge scripts: come with the page bridge.
+  return context;
+}
+
+shell::AppContext context_thread_body() { return build_app_context(); }

@@ -1,0 +1,19 @@
+#pragma once
+// The navigation policy: the main window stays on the service's hosts and on
+// local content.
+
+#include <array>
+#include <string_view>
+
+#include "platform/url/url.h"
+
+// Schemes allowed whatever the rest of the URL holds; "app" is the scheme of
+// the application's own pages.
+inline constexpr std::array<std::string_view, 5> LocalSchemes{"about", "blob", "data", "file", "app"};
+
+// True allows: a local scheme, or http, https, ws or wss to exactly one of
+// the service's three hosts. Allocates nothing and keeps no state.
+bool is_navigation_allowed(const url::Url& target);
+
+// The main window's navigation filter: the policy's answer.
+bool filter_navigation(const url::Url& target);

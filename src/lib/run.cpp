@@ -1,0 +1,30 @@
+#include "src/lib/run.h"
+
+#include "context/app_context.h"
+#include "platform/shell/facilities.h"
+#include "platform/shell/runtime.h"
+#include "src/lib/deep_link_sources.h"
+#include "src/lib/setup.h"
+
+void run() {
+  shell::AppBuilder builder = shell::app_builder_default();
+  shell::append_facility(builder, shell::single_instance_facility(on_second_instance));
+  shell::append_facility(builder, shell::deep_link_facility());
+  shell::append_facility(builder, shell::notification_facility());
+  shell::append_facility(builder, shell::opener_facility(/*intercept_links=*/true));
+  shell::set_setup_hook(builder, setup_app);
+
+  // [run step 7] the embedded asset object, moved into the thread: comes with the embedded start page.
+  auto thread = shell::spawn_thread<shell::AppContext>(std::string(context_thread_name), context_thread_stack_size,
+                                                       context_thread_body);
+  if (!thread) shell::fatal_stop("unable to create thread with 8MiB stack", shell::describe(thread.error()));
+
+  std::optional<shell::AppContext> context = shell::join_thread(std::move(*thread));
+  if (!context) {
+    shell::write_error_line("the generated application context panicked during its creation");
+    shell::exit_process(shell::panic_exit_code);
+  }
+
+  if (auto ran = shell::build_and_run(std::move(builder), std::move(*context)); !ran)
+    shell::fatal_stop("error while running the sorbenta application", shell::describe(ran.error()));
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Starts the program: the shell's facilities, the setup hook, the context
+// built on a thread of its own, then the shell's event loop.
+
+#include <cstddef>
+#include <string_view>
+
+inline constexpr std::size_t context_thread_stack_size = 8u << 20;  // 8 MiB
+inline constexpr std::string_view context_thread_name = "create-app-context";
+
+// Returns only when the shell's run returns success; every failure to start
+// is a fatal stop with exit code 101.
+void run();

@@ -1,0 +1,8 @@
+#pragma once
+// The setup hook: brings up the window, the link sources and the facilities
+// that need the running application, in a fixed order.
+
+#include "platform/shell/app.h"
+
+// The first failing step's error; later steps don't run.
+shell::Result<> setup_app(shell::AppHandle app);
