@@ -2,12 +2,16 @@
 
 #include "context/config_record.h"
 #include "context/package_details.h"
+#include "context/permissions/permissions.h"
 
 shell::AppContext build_app_context() {
   shell::ConfigRecord config = build_config_record();
   // [field 7] the heap copy of the embedded asset object: comes with the embedded start page.
   shell::PackageDetails package = build_package_details();
-  // [field 6] the permission authority from the manifests and the permission table: comes with the permissions.
+  acl::PermissionManifestMap manifests = context::build_permission_manifests();
+  acl::PermissionTable table = context::build_permission_table();
+  std::shared_ptr<const acl::Authority> permissions =
+      std::make_shared<const acl::Authority>(acl::make_authority(std::move(manifests), std::move(table)));
 
   shell::AppContext context;
   context.config = std::move(config);    // 1
@@ -15,6 +19,7 @@ shell::AppContext build_app_context() {
   context.extra_bytes = std::nullopt;    // 3, absent
   // [field 4] the default window icon: comes with the application's icons.
   context.tray_image = std::nullopt;     // 5, absent
+  context.permissions = std::move(permissions);  // 6
   // [field 8] the page-side bridge scripts: come with the page bridge.
   return context;
 }

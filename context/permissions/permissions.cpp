@@ -3,10 +3,10 @@
 #include <source_location>
 #include <utility>
 
+#include "context/must.h"
 #include "context/permissions/manifest_data.h"
 #include "platform/acl/remote_origin.h"
 #include "platform/glob/glob.h"
-#include "platform/shell/runtime.h"
 #include "src/lib/service_hosts.h"
 
 namespace context {
@@ -95,11 +95,9 @@ std::expected<std::vector<acl::CommandGrant>, std::string> make_grant_list(
 }
 
 template <class T>
-T must_succeed(std::expected<T, std::string> result, std::source_location where = std::source_location::current()) {
-  if (!result) {
-    shell::panic("a result that had to succeed failed: " + result.error() + " (at " + where.file_name() + ":" +
-                 std::to_string(where.line()) + ")");
-  }
+T must_succeed(std::string_view step, std::expected<T, std::string> result,
+               std::source_location where = std::source_location::current()) {
+  if (!result) panic_on_failure(step, result.error(), where);
   return std::move(*result);
 }
 
@@ -142,7 +140,7 @@ std::expected<acl::PermissionTable, std::string> try_build_permission_table(
 
 acl::PermissionTable build_permission_table() {
   const auto texts = remote_origin_pattern_texts();
-  return must_succeed(try_build_permission_table(granted_plugins, granted_window_label, texts));
+  return must_succeed("permission table", try_build_permission_table(granted_plugins, granted_window_label, texts));
 }
 
 std::shared_ptr<const acl::Authority> build_permission_authority() {
