@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "context/app_context.h"
 #include "context/permissions/permissions.h"
 #include "src/lib/service_hosts.h"
 
@@ -17,6 +18,15 @@ void BM_BuildManifestsAndTable(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BuildManifestsAndTable)->Unit(benchmark::kMicrosecond);
+
+// The whole context build, of which the permission data is the bulk.
+void BM_BuildAppContext(benchmark::State& state) {
+  for (auto _ : state) {
+    auto context = build_app_context();
+    benchmark::DoNotOptimize(context);
+  }
+}
+BENCHMARK(BM_BuildAppContext)->Unit(benchmark::kMicrosecond);
 
 void BM_BuildTableOnly(benchmark::State& state) {
   for (auto _ : state) {
