@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <iostream>
 #include <map>
 #include <set>
@@ -72,6 +71,11 @@ const urlpattern::ComponentResult& result_of(const urlpattern::MatchResult& r, c
   return r.*members.at(name);
 }
 
+bool ignore_case_of(const json& options) {
+  const auto found = options.find("ignoreCase");
+  return found != options.end() && *found == true;
+}
+
 // Checks one case; returns an empty text when it passes, else what differs.
 std::string run_case(const json& entry) {
   const json& args = entry["pattern"];
@@ -86,11 +90,11 @@ std::string run_case(const json& entry) {
     if (args[1].is_string()) {
       base_url = args[1].get<std::string>();
     } else {
-      options.ignore_case = args[1].value("ignoreCase", false);
+      options.ignore_case = ignore_case_of(args[1]);
       if (args.size() >= 3) bad_call = true;  // a dictionary cannot be a base URL text
     }
   }
-  if (args.size() >= 3 && args[2].is_object()) options.ignore_case = args[2].value("ignoreCase", false);
+  if (args.size() >= 3 && args[2].is_object()) options.ignore_case = ignore_case_of(args[2]);
   auto pattern = bad_call ? std::expected<urlpattern::UrlPattern, urlpattern::Error>(
                                 std::unexpected(urlpattern::Error{"bad call"}))
                           : urlpattern::create(input, base_url, options);
@@ -177,9 +181,10 @@ std::string replace_lone_surrogate_escapes(std::string text) {
 
 TEST(UrlPatternConformance, WebPlatformTestsData) {
   const std::filesystem::path path = std::filesystem::path(SORBENTA_CONFORMANCE_DIR) / "urlpatterntestdata.json";
-  std::ifstream file(path);
+  std::ifstream file(path, std::ios::binary);
   if (!file) GTEST_SKIP() << "conformance data not found at " << path;
-  const std::string raw((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::string raw(std::filesystem::file_size(path), '\0');
+  file.read(raw.data(), static_cast<std::streamsize>(raw.size()));
   const json cases = json::parse(replace_lone_surrogate_escapes(raw));
   int passed = 0;
   int expected_failed = 0;
