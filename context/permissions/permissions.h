@@ -3,6 +3,7 @@
 // permission manifests, the resolved permission table, and the permission
 // authority that holds both.
 
+#include <array>
 #include <expected>
 #include <memory>
 #include <span>

@@ -1,5 +1,7 @@
 #include "platform/urlpattern/urlpattern.h"
 
+#include <charconv>
+
 #include "platform/urlpattern/canonicalize.h"
 
 namespace urlpattern {
@@ -199,20 +201,13 @@ bool test(const UrlPattern& p, const url::Url& url) {
   if (!component_matches(p.username, url::username(url))) return false;
   if (!component_matches(p.password, url::password(url))) return false;
   if (!component_matches(p.hostname, url::host(url).value_or(""))) return false;
+  char port_digits[8];
+  std::size_t port_length = 0;
   if (const auto url_port = url::port(url)) {
-    char digits[8];
-    std::size_t length = 0;
-    std::uint32_t value = *url_port;
-    char reversed[8];
-    do {
-      reversed[length++] = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value != 0);
-    for (std::size_t i = 0; i < length; ++i) digits[i] = reversed[length - 1 - i];
-    if (!component_matches(p.port, std::string_view(digits, length))) return false;
-  } else if (!component_matches(p.port, "")) {
-    return false;
+    port_length = static_cast<std::size_t>(std::to_chars(port_digits, port_digits + sizeof port_digits, *url_port).ptr -
+                                           port_digits);
   }
+  if (!component_matches(p.port, std::string_view(port_digits, port_length))) return false;
   if (!component_matches(p.pathname, url::pathname(url))) return false;
   if (!component_matches(p.search, url::query(url).value_or(""))) return false;
   return component_matches(p.hash, url::fragment(url).value_or(""));
