@@ -14,6 +14,8 @@ constexpr std::string_view core_default[] = {
     "core:resources:default", "core:menu:default", "core:tray:default",
 };
 
+// "shell_version" reports the version of the web-view shell (named "shell"
+// throughout this code); its rules and its key follow from the name.
 constexpr std::string_view app_commands[] = {
     "app_hide",        "app_show",       "bundle_type",         "default_window_icon", "fetch_data_store_identifiers",
     "identifier",      "name",           "register_listener",   "remove_data_store",   "remove_listener",
