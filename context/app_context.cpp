@@ -4,9 +4,9 @@
 #include "context/package_details.h"
 #include "context/permissions/permissions.h"
 
-shell::AppContext build_app_context() {
+shell::AppContext build_app_context(const context::StaticAssetMap& assets) {
   shell::ConfigRecord config = build_config_record();
-  // [field 7] the heap copy of the embedded asset object: comes with the embedded start page.
+  shell::AssetMapHandle asset_map = context::box_asset_map(assets);
   shell::PackageDetails package = build_package_details();
   acl::PermissionManifestMap manifests = context::build_permission_manifests();
   acl::PermissionTable table = context::build_permission_table();
@@ -20,8 +20,9 @@ shell::AppContext build_app_context() {
   // [field 4] the default window icon: comes with the application's icons.
   context.tray_image = std::nullopt;     // 5, absent
   context.permissions = std::move(permissions);  // 6
+  context.assets = std::move(asset_map);  // 7
   // [field 8] the page-side bridge scripts: come with the page bridge.
   return context;
 }
 
-shell::AppContext context_thread_body() { return build_app_context(); }
+shell::AppContext context_thread_body(context::StaticAssetMap assets) { return build_app_context(assets); }

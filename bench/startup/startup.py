@@ -1,0 +1,191 @@
+#!/usr/bin/python3
+"""Start-up figures of the real program against the least GTK + WebKitGTK
+program that shows the same page (bare_webview), launched alternately in a
+private desktop session (Xvfb, session bus, XDG folders):
+
+- time from exec to the visible main window ("Sorbenta" mapped and viewable);
+- resident memory (VmRSS) of the main process when the window is visible and
+  once the page has had time to load;
+- the time a second launch takes to hand its command line over and exit.
+
+As root it runs in a private mount and network namespace where the service's
+hosts resolve to a local HTTPS server (as the navigation test does), so both
+programs load the same real page; otherwise the page load fails the same way
+for both.
+
+Usage: startup.py <sorbenta> <bare_webview> <service domain> [rounds]"""
+
+import ctypes
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "platform", "shell", "desktop", "tests"))
+from harness import Session  # noqa: E402
+import test_navigation  # noqa: E402
+
+INSIDE = "SORBENTA_BENCH_IN_NAMESPACE"
+SETTLE = 3.0  # seconds after the window shows before the second RSS reading
+
+
+class _Attributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
+                ("root", ctypes.c_ulong), ("class_", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong),
+                ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+
+class X:
+    """Just enough of Xlib to see a named top-level window become viewable."""
+
+    def __init__(self, display_name):
+        x = ctypes.CDLL("libX11.so.6")
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                 ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                                 ctypes.POINTER(ctypes.c_uint)]
+        x.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
+        x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(_Attributes)]
+        x.XFree.argtypes = [ctypes.c_void_p]
+        x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.x = x
+        self.display = x.XOpenDisplay(display_name.encode())
+        self.root = x.XDefaultRootWindow(self.display)
+
+    def viewable(self, title):
+        x = self.x
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        x.XSync(self.display, 0)
+        if not x.XQueryTree(self.display, self.root, ctypes.byref(root), ctypes.byref(parent),
+                            ctypes.byref(children), ctypes.byref(count)):
+            return False
+        found = False
+        for i in range(count.value):
+            name = ctypes.c_char_p()
+            if x.XFetchName(self.display, children[i], ctypes.byref(name)) and name.value == title.encode():
+                attributes = _Attributes()
+                x.XGetWindowAttributes(self.display, children[i], ctypes.byref(attributes))
+                found = attributes.map_state == 2  # IsViewable
+            if name.value is not None:
+                x.XFree(name)
+            if found:
+                break
+        if children:
+            x.XFree(children)
+        return found
+
+
+def rss_kib(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+
+def start_once(session, program, x):
+    """Seconds from exec to the visible window, RSS then and after SETTLE."""
+    started = time.monotonic()
+    process = session.launch(env=session.env) if program == session.program else subprocess.Popen(
+        [program], env=session.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    while not x.viewable("Sorbenta"):
+        if process.poll() is not None:
+            raise SystemExit(f"{program} ended with {process.returncode} before showing its window")
+        if time.monotonic() - started > 60:
+            raise SystemExit(f"{program} showed no window within 60 s")
+        time.sleep(0.002)
+    elapsed = time.monotonic() - started
+    rss_visible = rss_kib(process.pid)
+    time.sleep(SETTLE)
+    rss_settled = rss_kib(process.pid)
+    return process, elapsed, rss_visible, rss_settled
+
+
+def stop(process):
+    process.terminate()
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+def measure(program, bare, rounds):
+    figures = {"sorbenta": [], "bare": [], "handover": []}
+    for _ in range(rounds):
+        for name, path in (("sorbenta", program), ("bare", bare)):
+            session = Session(program)
+            for key in ("http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"):
+                session.env.pop(key, None)
+            session.env["GSETTINGS_BACKEND"] = "memory"
+            try:
+                x = X(session.env["DISPLAY"])
+                process, elapsed, rss_visible, rss_settled = start_once(session, path, x)
+                figures[name].append((elapsed, rss_visible, rss_settled))
+                if name == "sorbenta":
+                    for _ in range(3):
+                        started = time.monotonic()
+                        code, _ = session.run()
+                        if code == 0:
+                            figures["handover"].append(time.monotonic() - started)
+                stop(process)
+            finally:
+                session.close()
+    return figures
+
+
+def report(figures):
+    def median(name, index):
+        return statistics.median(entry[index] for entry in figures[name])
+
+    print(f"rounds: {len(figures['sorbenta'])} (alternating; medians)")
+    print(f"{'':28}{'sorbenta':>12}{'bare':>12}{'ratio':>8}{'diff':>10}")
+    t_s, t_b = median("sorbenta", 0) * 1000, median("bare", 0) * 1000
+    print(f"{'exec to visible window (ms)':28}{t_s:12.1f}{t_b:12.1f}{t_s / t_b:8.3f}{t_s - t_b:10.1f}")
+    for index, label in ((1, "RSS at window (MiB)"), (2, f"RSS after {SETTLE:.0f} s (MiB)")):
+        r_s, r_b = median("sorbenta", index) / 1024, median("bare", index) / 1024
+        print(f"{label:28}{r_s:12.1f}{r_b:12.1f}{r_s / r_b:8.3f}{r_s - r_b:10.1f}")
+    if figures["handover"]:
+        handover = statistics.median(figures["handover"]) * 1000
+        print(f"second launch, exec to exit 0 (ms): median {handover:.1f} of {len(figures['handover'])}, "
+              f"max {max(figures['handover']) * 1000:.1f}")
+
+
+def main():
+    if len(sys.argv) < 4:
+        raise SystemExit(__doc__)
+    program, bare, domain = (os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3])
+    rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 5
+    if os.environ.get(INSIDE) != "1" and os.geteuid() == 0 and \
+            subprocess.run(["unshare", "-m", "-n", "true"], capture_output=True).returncode == 0:
+        env = dict(os.environ, **{INSIDE: "1"})
+        raise SystemExit(subprocess.run(["unshare", "-m", "-n", "--propagation", "private", sys.executable,
+                                         os.path.abspath(__file__), *sys.argv[1:]], env=env).returncode)
+    folder = tempfile.mkdtemp(prefix="sorbenta-bench-")
+    try:
+        if os.environ.get(INSIDE) == "1":
+            cert, key = test_navigation.prepare_network(folder, ["www." + domain, domain, "api." + domain])
+            test_navigation.serve_https(cert, key, test_navigation.Recorder())
+            print("page: served locally over HTTPS in a private network namespace")
+        else:
+            print("page: no local server (not root); the page load fails alike for both programs")
+        report(measure(program, bare, rounds))
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,34 @@
+#pragma once
+// Desktop entry files (freedesktop Desktop Entry Specification) that start
+// this executable: the link-scheme handler and the log-in start entry.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/shell/error.h"
+
+namespace shell::desktop {
+
+// One argument of an Exec key, quoted as the Desktop Entry Specification
+// asks (double quotes; '"', '`', '$' and '\' escaped; '%' doubled), then
+// escaped as a string value (every '\' doubled). Texts that a desktop entry
+// can't carry (not UTF-8, or holding control characters) are an error.
+Result<std::string> exec_argument(std::string_view argument);
+
+// The path of the running executable (/proc/self/exe resolved).
+Result<std::filesystem::path> executable_path();
+
+struct DesktopEntry {
+  std::string name;
+  std::vector<std::string> exec;  // already quoted arguments and field codes
+  std::vector<std::string> mime_types;
+  bool no_display = false;
+};
+std::string render(const DesktopEntry& entry);
+
+// Writes `content` to `path` atomically, creating the parent folders.
+Result<> write_file(const std::filesystem::path& path, std::string_view content);
+
+}  // namespace shell::desktop

@@ -1,0 +1,13 @@
+// Desktop notifications. The page asks for them through the page bridge,
+// whose commands come later; until then the facility only holds its name.
+
+#include "platform/shell/facilities.h"
+
+namespace shell {
+
+Facility notification_facility() {
+  // Its page commands arrive with the page bridge; nothing to set up before.
+  return Facility{.name = "notification", .initialize = [](AppHandle) -> Result<> { return {}; }, .page_scripts = {}};
+}
+
+}  // namespace shell

@@ -1,0 +1,206 @@
+"""Runs the real program in a private desktop session: its own X server
+(Xvfb), its own D-Bus session bus and its own XDG folders. Every wait polls a
+condition with a generous limit; nothing waits a fixed time."""
+
+import ctypes
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+LIMIT = 60.0  # seconds for any one condition
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_for(condition, what, limit=LIMIT):
+    """Polls `condition` until it returns a true value; fails after `limit`."""
+    deadline = time.monotonic() + limit
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out after {limit:.0f} s waiting for {what}")
+        time.sleep(0.05)
+
+
+class Session:
+    """Xvfb + a session bus + private XDG folders; programs started through
+    it share them."""
+
+    def __init__(self, program):
+        self.program = program
+        self.root = tempfile.mkdtemp(prefix="sorbenta-desktop-")
+        self.processes = []
+        self.env = dict(os.environ)
+        for name, folder in (("HOME", "home"), ("XDG_DATA_HOME", "data"), ("XDG_CONFIG_HOME", "config"),
+                             ("XDG_CACHE_HOME", "cache"), ("XDG_STATE_HOME", "state"),
+                             ("XDG_RUNTIME_DIR", "runtime")):
+            path = os.path.join(self.root, folder)
+            os.makedirs(path, mode=0o700)
+            self.env[name] = path
+        self.env.update({
+            "XDG_DATA_DIRS": "/usr/local/share:/usr/share",
+            "XDG_CONFIG_DIRS": "/etc/xdg",
+            "GDK_BACKEND": "x11",
+            "NO_AT_BRIDGE": "1",
+            "GTK_A11Y": "none",
+            "WEBKIT_DISABLE_COMPOSITING_MODE": "1",
+            "LIBGL_ALWAYS_SOFTWARE": "1",
+        })
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        if os.geteuid() == 0:
+            # WebKit's bubblewrap sandbox refuses to run as root; tests only.
+            self.env["WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS"] = "1"
+        self._start_x()
+        self._start_bus()
+
+    def _start_x(self):
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1080x24",
+                                 "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        self.processes.append(xvfb)
+        with os.fdopen(read_end) as reader:
+            display = reader.readline().strip()
+        check(display, "Xvfb did not start")
+        self.env["DISPLAY"] = ":" + display
+
+    def _start_bus(self):
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nosyslog", "--print-address=1"],
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=self.env, text=True)
+        self.processes.append(bus)
+        address = bus.stdout.readline().strip()
+        check(address, "dbus-daemon did not start")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+
+    def launch(self, *arguments, env=None):
+        """Starts the program; its standard error goes to process.stderr_path."""
+        stderr_path = os.path.join(self.root, f"stderr-{len(self.processes)}.txt")
+        with open(stderr_path, "w") as stderr:
+            process = subprocess.Popen([self.program, *arguments], env=env or self.env,
+                                       stdout=subprocess.DEVNULL, stderr=stderr)
+        process.stderr_path = stderr_path
+        self.processes.append(process)
+        return process
+
+    @staticmethod
+    def stderr_of(process):
+        with open(process.stderr_path, errors="replace") as stderr:
+            return stderr.read()
+
+    def run(self, *arguments, limit=LIMIT, env=None):
+        """Starts the program and waits until it ends: (exit code, stderr)."""
+        process = self.launch(*arguments, env=env)
+        try:
+            process.wait(timeout=limit)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the program {' '.join(arguments)} did not end within {limit:.0f} s")
+        return process.returncode, self.stderr_of(process)
+
+    def tool(self, *command):
+        return subprocess.run(command, env=self.env, capture_output=True, text=True).stdout
+
+    # ------------------------------------------------------------ windows
+    def windows_named(self, title):
+        """The ids of the top-level windows named `title`."""
+        tree = self.tool("xwininfo", "-root", "-children")
+        matches = (re.match(r'\s*(0x[0-9a-f]+) "(.*)": ', line) for line in tree.splitlines())
+        return [match.group(1) for match in matches if match and match.group(2) == title]
+
+    def find_window(self, title):
+        """The id of the top-level window named `title`, or None."""
+        windows = self.windows_named(title)
+        return windows[0] if windows else None
+
+    def window_info(self, window):
+        text = self.tool("xwininfo", "-id", window)
+        info = {}
+        for key in ("Width", "Height", "Map State"):
+            match = re.search(rf"^\s*{key}: (\S+)", text, re.M)
+            info[key] = match.group(1) if match else None
+        return info
+
+    def is_viewable(self, window):
+        return self.window_info(window)["Map State"] == "IsViewable"
+
+    def minimum_size(self, window):
+        text = self.tool("xprop", "-id", window, "WM_NORMAL_HINTS")
+        match = re.search(r"program specified minimum size: (\d+) by (\d+)", text)
+        return (int(match.group(1)), int(match.group(2))) if match else None
+
+    def request_close(self, window):
+        """Sends WM_DELETE_WINDOW, what a window manager does for the close
+        button or Alt+F4."""
+        send_delete_window(self.env["DISPLAY"], int(window, 16))
+
+    def close(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _Event(ctypes.Union):
+    _fields_ = [("client", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+def send_delete_window(display_name, window):
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(_Event)]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(display_name.encode())
+    check(display, "can't open the X display")
+    event = _Event()
+    event.client.type = 33  # ClientMessage
+    event.client.window = window
+    event.client.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    event.client.format = 32
+    event.client.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    event.client.data[1] = 0  # CurrentTime
+    x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+    x11.XFlush(display)
+    x11.XCloseDisplay(display)
+
+
+def main(test, program, *arguments):
+    """Runs `test(session, *arguments)`; exit code 0 on success, 1 on failure."""
+    session = Session(program)
+    try:
+        test(session, *arguments)
+    except Failure as failure:
+        print(f"FAIL: {failure}", file=sys.stderr)
+        return 1
+    finally:
+        session.close()
+    print("PASS")
+    return 0
