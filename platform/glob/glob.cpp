@@ -69,6 +69,7 @@ bool element_matches(const Element& element, char32_t c) {
 std::expected<Pattern, CompileError> compile(std::string_view source) {
   Pattern pattern{std::string(source), {}};
   const std::vector<char32_t> cps = code_points(source);
+  pattern.elements.reserve(cps.size());
   for (std::size_t i = 0; i < cps.size(); ++i) {
     const char32_t c = cps[i];
     if (c == U'*') {

@@ -90,10 +90,36 @@ std::expected<std::string, Error> to_re2_syntax(std::string_view value) {
   return result;
 }
 
+// Texts without pattern syntax, and the lone "*", are the common components
+// of a pattern. Their part lists are known without parsing: one fixed-text
+// part of the encoded text (none for the empty text), or one full wildcard
+// named "0". This gives exactly what the general path gives, sooner.
+std::optional<std::expected<Component, Error>> compile_simple_component(std::string_view input,
+                                                                       EncodingCallback encoding_callback,
+                                                                       const Options& options) {
+  if (options.ignore_case) return std::nullopt;
+  Component component;
+  if (input == "*") {
+    component.pattern_string = "*";
+    component.group_name_list = {"0"};
+    component.matcher = Component::Matcher::wildcard;
+    return component;
+  }
+  if (input.find_first_of("*+?\\{}:(") != std::string_view::npos) return std::nullopt;
+  component.matcher = Component::Matcher::fixed;
+  if (input.empty()) return component;
+  auto encoded = encoding_callback(input);
+  if (!encoded) return std::unexpected(std::move(encoded.error()));
+  component.pattern_string = escape_pattern_string(*encoded);
+  component.literal_prefix = std::move(*encoded);
+  return component;
+}
+
 }  // namespace
 
 std::expected<Component, Error> compile_component(std::string_view input, EncodingCallback encoding_callback,
                                                   const Options& options) {
+  if (auto simple = compile_simple_component(input, encoding_callback, options)) return std::move(*simple);
   auto part_list = parse_pattern_string(input, options, encoding_callback);
   if (!part_list) return std::unexpected(std::move(part_list.error()));
   Component component;
