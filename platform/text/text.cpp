@@ -68,29 +68,30 @@ std::string to_lower(std::string_view input) {
   }
   std::string result;
   const UCaseMap* map = root_case_map();
-  if (map == nullptr || input.size() > 0x7FFFFFFF / 3) {
-    // ICU unavailable or the text too long for it: fold ASCII only.
-    result.assign(input);
-    for (char& c : result) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return result;
-  }
-  // Lower-casing grows a UTF-8 text by at most a factor of 3 (and by far
-  // less in practice); try the input's size first.
-  result.resize(input.size() + 16);
-  for (;;) {
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t length =
-        ucasemap_utf8ToLower(map, result.data(), static_cast<int32_t>(result.size()), input.data(),
-                             static_cast<int32_t>(input.size()), &status);
-    if (status == U_BUFFER_OVERFLOW_ERROR) {
+  if (map != nullptr && input.size() <= 0x7FFFFFFF / 4) {
+    // Lower-casing rarely changes a UTF-8 text's length; try the input's
+    // size first and the size ICU asks for second.
+    result.resize(input.size() + 16);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      UErrorCode status = U_ZERO_ERROR;
+      const int32_t length =
+          ucasemap_utf8ToLower(map, result.data(), static_cast<int32_t>(result.size()),
+                               input.data(), static_cast<int32_t>(input.size()), &status);
+      if (status == U_BUFFER_OVERFLOW_ERROR) {
+        result.resize(static_cast<std::size_t>(length));
+        continue;
+      }
+      if (U_FAILURE(status)) break;
       result.resize(static_cast<std::size_t>(length));
-      continue;
+      return result;
     }
-    result.resize(U_SUCCESS(status) ? static_cast<std::size_t>(length) : 0);
-    return result;
   }
+  // ICU unavailable or the text too long for it: fold ASCII letters only.
+  result.assign(input);
+  for (char& c : result) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return result;
 }
 
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {

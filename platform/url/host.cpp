@@ -55,26 +55,20 @@ bool is_forbidden_domain_code_point(unsigned char c) { return (forbidden[c] & 2)
 // ICU always checks hyphens and DNS lengths; the non-strict caller ignores
 // those errors below, which is what CheckHyphens = false and
 // VerifyDnsLength = false ask for.
+UIDNA* open_uts46(std::uint32_t options) {
+  UErrorCode status = U_ZERO_ERROR;
+  UIDNA* idna = uidna_openUTS46(options, &status);
+  return U_SUCCESS(status) ? idna : nullptr;
+}
+
+// Opened once and kept for the life of the process; ICU allows concurrent use.
 const UIDNA* idna_processor(bool be_strict) {
-  static const UIDNA* const processors[2] = {
-      [] {
-        UErrorCode status = U_ZERO_ERROR;
-        UIDNA* idna =
-            uidna_openUTS46(UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ |
-                                UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_NONTRANSITIONAL_TO_UNICODE,
-                            &status);
-        return U_SUCCESS(status) ? idna : nullptr;
-      }(),
-      [] {
-        UErrorCode status = U_ZERO_ERROR;
-        UIDNA* idna = uidna_openUTS46(UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ |
-                                          UIDNA_NONTRANSITIONAL_TO_ASCII |
-                                          UIDNA_NONTRANSITIONAL_TO_UNICODE | UIDNA_USE_STD3_RULES,
-                                      &status);
-        return U_SUCCESS(status) ? idna : nullptr;
-      }(),
-  };
-  return processors[be_strict ? 1 : 0];
+  constexpr std::uint32_t options = UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ |
+                                    UIDNA_NONTRANSITIONAL_TO_ASCII |
+                                    UIDNA_NONTRANSITIONAL_TO_UNICODE;
+  static const UIDNA* const lenient = open_uts46(options);
+  static const UIDNA* const strict = open_uts46(options | UIDNA_USE_STD3_RULES);
+  return be_strict ? strict : lenient;
 }
 
 constexpr std::uint32_t hyphen_and_length_errors =
@@ -200,10 +194,6 @@ std::expected<void, ParseError> append_domain(std::string& out, std::string_view
   if (is_ascii(domain)) {
     // An ASCII domain is lower-cased whatever Unicode ToASCII would say.
     out.append(domain);
-    for (std::size_t i = start; i < out.size(); ++i) {
-      const char c = out[i];
-      if (c >= 'A' && c <= 'Z') out[i] = static_cast<char>(c - 'A' + 'a');
-    }
   } else {
     std::optional<std::string> result = detail::unicode_to_ascii(domain, false);
     if (!result) return std::unexpected(ParseError::invalid_domain);
@@ -211,22 +201,21 @@ std::expected<void, ParseError> append_domain(std::string& out, std::string_view
   }
   if (out.size() == start) return std::unexpected(ParseError::invalid_domain);
   for (std::size_t i = start; i < out.size(); ++i) {
-    if (is_forbidden_domain_code_point(static_cast<unsigned char>(out[i]))) {
+    const auto c = static_cast<unsigned char>(out[i]);
+    if (is_forbidden_domain_code_point(c)) {
       out.resize(start);
       return std::unexpected(ParseError::invalid_domain);
     }
+    if (c >= 'A' && c <= 'Z') out[i] = static_cast<char>(c - 'A' + 'a');
   }
   return {};
 }
 
 // ---- IPv4 -----------------------------------------------------------------
 
-struct Ipv4Number {
-  std::uint64_t value;  // saturated at 2^40, far above any valid part
-};
-
-// The IPv4 number parser; the validation flag is not needed.
-std::optional<Ipv4Number> parse_ipv4_number(std::string_view input) {
+// The IPv4 number parser (its validation flag is not needed). The value is
+// saturated at 2^40, far above any valid part.
+std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
   if (input.empty()) return std::nullopt;
   unsigned radix = 10;
   if (input.size() >= 2 && input[0] == '0' && (input[1] == 'x' || input[1] == 'X')) {
@@ -236,7 +225,7 @@ std::optional<Ipv4Number> parse_ipv4_number(std::string_view input) {
     input.remove_prefix(1);
     radix = 8;
   }
-  if (input.empty()) return Ipv4Number{0};
+  if (input.empty()) return 0;
   constexpr std::uint64_t saturation = std::uint64_t{1} << 40;
   std::uint64_t value = 0;
   for (const char c : input) {
@@ -250,7 +239,7 @@ std::optional<Ipv4Number> parse_ipv4_number(std::string_view input) {
     }
     if (value < saturation) value = value * radix + digit;
   }
-  return Ipv4Number{value < saturation ? value : saturation};
+  return value < saturation ? value : saturation;
 }
 
 // The ends in a number checker.
@@ -282,9 +271,9 @@ std::expected<std::uint32_t, ParseError> parse_ipv4(std::string_view input) {
   }
   std::array<std::uint64_t, 4> numbers{};
   for (std::size_t i = 0; i < count; ++i) {
-    const std::optional<Ipv4Number> result = parse_ipv4_number(parts[i]);
-    if (!result) return std::unexpected(ParseError::invalid_ipv4);
-    numbers[i] = result->value;
+    const std::optional<std::uint64_t> number = parse_ipv4_number(parts[i]);
+    if (!number) return std::unexpected(ParseError::invalid_ipv4);
+    numbers[i] = *number;
   }
   for (std::size_t i = 0; i + 1 < count; ++i) {
     if (numbers[i] > 255) return std::unexpected(ParseError::invalid_ipv4);

@@ -304,8 +304,10 @@ std::expected<Url, ParseError> Parser::run() {
         if (is_scheme_code_point(c)) {
           // The run of scheme code points, lower-cased at once.
           const std::ptrdiff_t end = skip_while(pointer, is_scheme_code_point);
-          for (const char code_point : input_range(pointer, end)) {
-            out.push_back(ascii_lower(static_cast<unsigned char>(code_point)));
+          const std::size_t first = out.size();
+          out.append(input_range(pointer, end));
+          for (std::size_t i = first; i < out.size(); ++i) {
+            out[i] = ascii_lower(static_cast<unsigned char>(out[i]));
           }
           pointer = end - 1;
         } else if (c == ':') {
