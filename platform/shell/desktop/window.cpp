@@ -31,7 +31,17 @@ desktop::NativeWindowCallbacks callbacks_for(const std::shared_ptr<WindowState>&
     auto state = weak.lock();
     if (!state) return;
     core::dispatch_window_event(state->core, WindowEvent{kind, CloseRequest{}});
-    if (kind == WindowEvent::Kind::destroyed) forget(weak);
+    if (kind == WindowEvent::Kind::destroyed) {
+      forget(weak);
+      // The record is released on a later loop turn, not while GTK is still
+      // inside its signal handlers.
+      g_idle_add(
+          [](gpointer kept) {
+            delete static_cast<std::shared_ptr<WindowState>*>(kept);
+            return G_SOURCE_REMOVE;
+          },
+          new std::shared_ptr<WindowState>(state));
+    }
   };
   return callbacks;
 }
