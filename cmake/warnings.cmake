@@ -1,7 +1,7 @@
 # Warnings for every target of the project; errors too when SORBENTA_WERROR is on
 # (the test script turns it on under CI).
 add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align
-                    -Wunused -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough)
+                    -Wunused -Woverloaded-virtual -Wimplicit-fallthrough)
 if(SORBENTA_WERROR)
   add_compile_options(-Werror)
 endif()

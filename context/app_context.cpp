@@ -4,9 +4,9 @@
 #include "context/default_window_icon.h"
 #include "context/package_details.h"
 
-shell::AppContext build_app_context() {
+shell::AppContext build_app_context(const context::StaticAssetMap& assets) {
   shell::ConfigRecord config = build_config_record();
-  // [field 7] the heap copy of the embedded asset object: comes with the embedded start page.
+  shell::AssetMapHandle asset_map = context::box_asset_map(assets);
   shell::PackageDetails package = build_package_details();
   // [field 6] the permission authority from the manifests and the permission table: comes with the permissions.
 
@@ -16,8 +16,9 @@ shell::AppContext build_app_context() {
   context.extra_bytes = std::nullopt;    // 3, absent
   context.default_window_icon = context::default_window_icon();  // 4, borrowed static pixels
   context.tray_image = std::nullopt;     // 5, absent
+  context.assets = std::move(asset_map);  // 7
   // [field 8] the page-side bridge scripts: come with the page bridge.
   return context;
 }
 
-shell::AppContext context_thread_body() { return build_app_context(); }
+shell::AppContext context_thread_body(context::StaticAssetMap assets) { return build_app_context(assets); }

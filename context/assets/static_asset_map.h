@@ -14,17 +14,20 @@
 
 namespace context {
 
+// Content-security hashes in static data.
+using CspHashList = std::span<const shell::CspHash>;
+
 // One page's own content-security hashes.
 struct PageHashes {
   std::string_view page;
-  std::span<const shell::CspHash> hashes;
+  CspHashList hashes;
 };
 
 struct StaticAssetMap {
   std::span<const Displacement> asset_displacements;      // 1
   std::span<const shell::AssetEntry> asset_entries;       // 2
   std::uint64_t asset_hash_seed = 0;                      // 3
-  std::span<const shell::CspHash> global_hashes;          // 4
+  CspHashList global_hashes;                              // 4
   std::span<const Displacement> page_hash_displacements;  // 5
   std::span<const PageHashes> page_hash_entries;          // 6
   std::uint64_t page_hash_seed = 0;                       // 7
@@ -33,7 +36,8 @@ struct StaticAssetMap {
 // The operations of the object, in the order of its operation table.
 void asset_setup(const StaticAssetMap& map);
 // The decoded bytes of `key`; none for a key not in the map and for a stored
-// stream that is damaged or ends early.
+// stream that is damaged, ends early or is followed by further bytes. Safe to
+// call from any number of threads: nothing is cached.
 std::optional<std::vector<std::uint8_t>> asset_get(const StaticAssetMap& map, std::string_view key);
 // Every entry with its stored (compressed) bytes, in slot order.
 std::vector<shell::AssetEntry> asset_iter(const StaticAssetMap& map);

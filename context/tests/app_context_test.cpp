@@ -53,7 +53,8 @@ TEST(AppContext, PluginSettingsHoldOnlyTheDeepLinkScheme) {
 }
 
 TEST(AppContext, BuildsOnTheContextThread) {
-  auto thread = shell::spawn_thread<shell::AppContext>("context", 8u << 20, context_thread_body);
+  auto thread = shell::spawn_thread<shell::AppContext>(
+      "context", 8u << 20, [] { return context_thread_body(context::embedded_asset_map()); });
   ASSERT_TRUE(thread);
   auto context = shell::join_thread(std::move(*thread));
   ASSERT_TRUE(context);

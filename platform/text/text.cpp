@@ -106,6 +106,12 @@ bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
 }
 
 std::string json_string_literal(std::string_view input) {
+  // A JSON text is Unicode: ill-formed UTF-8 is read as U+FFFD.
+  std::string source;
+  if (!is_valid_utf8(input)) {
+    append_utf8_replacing_errors(source, input);
+    input = source;
+  }
   std::string out;
   out.reserve(input.size() + 2);
   out.push_back('"');

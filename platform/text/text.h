@@ -21,7 +21,7 @@ bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);
 // A JSON string literal with its quotation marks: '"' and '\\' escaped, the
 // five short escapes \b \t \n \f \r, other controls below U+0020 as \u00xx
 // in lower-case hexadecimal, everything else ("/" and non-ASCII included)
-// unchanged.
+// unchanged. Ill-formed UTF-8 is written as U+FFFD.
 std::string json_string_literal(std::string_view input);
 
 // Every byte that is not an ASCII letter, digit, '-', '.', '_' or '~' becomes

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "platform/text/utf8.h"
 #include "platform/url/percent_encoding.h"
@@ -28,19 +29,24 @@ int hex_value(char c) {
   return c - 'A' + 10;
 }
 
-bool is_forbidden_host_code_point(unsigned char c) {
-  switch (c) {
-    case 0x00: case 0x09: case 0x0A: case 0x0D: case ' ': case '#': case '/': case ':':
-    case '<': case '>': case '?': case '@': case '[': case '\\': case ']': case '^': case '|':
-      return true;
-    default:
-      return false;
-  }
-}
+// U+0000, tab, LF, CR, space, # / : < > ? @ [ \ ] ^ |
+constexpr std::string_view forbidden_host_code_points{"\0\t\n\r #/:<>?@[\\]^|", 17};
 
-bool is_forbidden_domain_code_point(unsigned char c) {
-  return is_forbidden_host_code_point(c) || c <= 0x1F || c == '%' || c == 0x7F;
-}
+// Per byte: 1 for a forbidden host code point, 2 for a forbidden domain code
+// point (a forbidden host code point, a C0 control, '%' or DEL).
+constexpr std::array<std::uint8_t, 256> forbidden = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (unsigned c = 0; c < 256; ++c) {
+    const bool host =
+        forbidden_host_code_points.find(static_cast<char>(c)) != std::string_view::npos;
+    const bool domain = host || c <= 0x1F || c == '%' || c == 0x7F;
+    table[c] = static_cast<std::uint8_t>((host ? 1 : 0) | (domain ? 2 : 0));
+  }
+  return table;
+}();
+
+bool is_forbidden_host_code_point(unsigned char c) { return (forbidden[c] & 1) != 0; }
+bool is_forbidden_domain_code_point(unsigned char c) { return (forbidden[c] & 2) != 0; }
 
 // ---- IDNA -----------------------------------------------------------------
 
@@ -53,10 +59,10 @@ const UIDNA* idna_processor(bool be_strict) {
   static const UIDNA* const processors[2] = {
       [] {
         UErrorCode status = U_ZERO_ERROR;
-        UIDNA* idna = uidna_openUTS46(UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ |
-                                          UIDNA_NONTRANSITIONAL_TO_ASCII |
-                                          UIDNA_NONTRANSITIONAL_TO_UNICODE,
-                                      &status);
+        UIDNA* idna =
+            uidna_openUTS46(UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ |
+                                UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_NONTRANSITIONAL_TO_UNICODE,
+                            &status);
         return U_SUCCESS(status) ? idna : nullptr;
       }(),
       [] {
@@ -75,29 +81,110 @@ constexpr std::uint32_t hyphen_and_length_errors =
     UIDNA_ERROR_LEADING_HYPHEN | UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4 |
     UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG | UIDNA_ERROR_DOMAIN_NAME_TOO_LONG;
 
-// Unicode ToASCII with the flags of domain parser ToASCII.
-std::optional<std::string> unicode_to_ascii(std::string_view domain, bool be_strict) {
-  const UIDNA* idna = idna_processor(be_strict);
-  if (idna == nullptr || domain.size() > 0x7FFFFFF) return std::nullopt;
-  std::string result(domain.size() * 2 + 64, '\0');
+// With CheckHyphens = false a label must not begin with "xn--" once it is
+// decoded. ICU 72 knows only the hyphen checks of CheckHyphens = true, which
+// it reports as UIDNA_ERROR_HYPHEN_3_4 for such a label, so when that error
+// comes up the decoded labels of `ascii` are looked at.
+bool has_decoded_label_beginning_with_xn(const UIDNA* idna, std::string_view ascii) {
+  std::string decoded(ascii.size() * 4 + 16, '\0');
+  UErrorCode status = U_ZERO_ERROR;
+  UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+  const int32_t length =
+      uidna_nameToUnicodeUTF8(idna, ascii.data(), static_cast<int32_t>(ascii.size()),
+                              decoded.data(), static_cast<int32_t>(decoded.size()), &info, &status);
+  if (U_FAILURE(status)) return true;
+  decoded.resize(static_cast<std::size_t>(length));
+  std::string_view rest = decoded;
+  for (;;) {
+    if (rest.starts_with("xn--")) return true;
+    const std::size_t dot = rest.find('.');
+    if (dot == std::string_view::npos) return false;
+    rest.remove_prefix(dot + 1);
+  }
+}
+
+// One call of ICU's ToASCII: the result, every error ICU reported, and
+// whether the result stands once the errors that domain parser ToASCII does
+// not ask for are set aside.
+struct ToAsciiRun {
+  bool ok = false;
+  std::uint32_t errors = 0;
+  std::string ascii;
+};
+
+ToAsciiRun run_to_ascii(const UIDNA* idna, std::string_view domain, bool be_strict) {
+  ToAsciiRun run;
+  run.ascii.assign(domain.size() * 2 + 64, '\0');
   for (int attempt = 0; attempt < 2; ++attempt) {
     UErrorCode status = U_ZERO_ERROR;
     UIDNAInfo info = UIDNA_INFO_INITIALIZER;
     const int32_t length = uidna_nameToASCII_UTF8(
-        idna, domain.data(), static_cast<int32_t>(domain.size()), result.data(),
-        static_cast<int32_t>(result.size()), &info, &status);
+        idna, domain.data(), static_cast<int32_t>(domain.size()), run.ascii.data(),
+        static_cast<int32_t>(run.ascii.size()), &info, &status);
     if (status == U_BUFFER_OVERFLOW_ERROR && attempt == 0) {
-      result.assign(static_cast<std::size_t>(length), '\0');
+      run.ascii.assign(static_cast<std::size_t>(length), '\0');
       continue;
     }
-    if (U_FAILURE(status)) return std::nullopt;
-    std::uint32_t errors = info.errors;
-    if (!be_strict) errors &= ~hyphen_and_length_errors;
-    if (errors != 0) return std::nullopt;
-    result.resize(static_cast<std::size_t>(length));
-    return result;
+    if (U_FAILURE(status)) return run;
+    run.errors = info.errors;
+    run.ascii.resize(static_cast<std::size_t>(length));
+    const std::uint32_t relevant =
+        be_strict ? info.errors : info.errors & ~hyphen_and_length_errors;
+    run.ok = relevant == 0 && (be_strict || (info.errors & UIDNA_ERROR_HYPHEN_3_4) == 0 ||
+                               !has_decoded_label_beginning_with_xn(idna, run.ascii));
+    return run;
   }
-  return std::nullopt;
+  return run;
+}
+
+// ICU rewrites its whole output for each label it converts, so one call on a
+// long domain takes time in the square of its length. A long domain is
+// therefore converted in chunks of whole labels (mapping and normalisation
+// never reach across a '.'), joined by '.'. The one check that spans the whole
+// domain is the Bidi rule: when any label holds a right-to-left character,
+// every label must satisfy it. Two probes per chunk put it back together: the
+// chunk followed by the label "1" fails the rule exactly when the chunk holds
+// a right-to-left character, and followed by the label U+05D0 (which itself
+// satisfies the rule) exactly when one of its labels breaks the rule.
+std::optional<std::string> chunked_to_ascii(const UIDNA* idna, std::string_view domain,
+                                            bool be_strict, std::size_t chunk_length) {
+  std::string result;
+  std::vector<std::string_view> chunks;
+  bool right_to_left = false;
+  auto probe = [&](std::string_view chunk, std::string_view label) {
+    std::string text(chunk);
+    if (!text.ends_with('.')) text.push_back('.');
+    text.append(label);
+    return (run_to_ascii(idna, text, be_strict).errors & UIDNA_ERROR_BIDI) != 0;
+  };
+  for (std::size_t start = 0; start <= domain.size();) {
+    std::size_t end = domain.size();
+    if (start + chunk_length < domain.size()) {
+      end = domain.find('.', start + chunk_length);
+      // A trailing '.' stays with the last chunk.
+      if (end == std::string_view::npos || end + 1 == domain.size()) end = domain.size();
+    }
+    const std::string_view chunk = domain.substr(start, end - start);
+    ToAsciiRun run = run_to_ascii(idna, chunk, be_strict);
+    if (!run.ok) return std::nullopt;
+    if (start != 0) result.push_back('.');
+    result.append(run.ascii);
+    right_to_left = right_to_left || probe(chunk, "1");
+    chunks.push_back(chunk);
+    start = end + 1;
+  }
+  if (right_to_left) {
+    for (const std::string_view chunk : chunks) {
+      if (probe(chunk, "\xD7\x90")) return std::nullopt;
+    }
+  }
+  if (be_strict) {
+    // VerifyDnsLength over the whole domain; each label was checked in its chunk.
+    std::string_view name = result;
+    if (name.ends_with('.')) name.remove_suffix(1);
+    if (name.empty() || name.size() > 253) return std::nullopt;
+  }
+  return result;
 }
 
 bool is_ascii(std::string_view s) {
@@ -112,11 +199,13 @@ std::expected<void, ParseError> append_domain(std::string& out, std::string_view
   const std::size_t start = out.size();
   if (is_ascii(domain)) {
     // An ASCII domain is lower-cased whatever Unicode ToASCII would say.
-    for (const char c : domain) {
-      out.push_back((c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c);
+    out.append(domain);
+    for (std::size_t i = start; i < out.size(); ++i) {
+      const char c = out[i];
+      if (c >= 'A' && c <= 'Z') out[i] = static_cast<char>(c - 'A' + 'a');
     }
   } else {
-    std::optional<std::string> result = unicode_to_ascii(domain, false);
+    std::optional<std::string> result = detail::unicode_to_ascii(domain, false);
     if (!result) return std::unexpected(ParseError::invalid_domain);
     out.append(*result);
   }
@@ -290,7 +379,8 @@ std::optional<Ipv6Address> parse_ipv6(std::string_view input) {
           if (ipv4_piece > 255) return std::nullopt;
           ++pointer;
         }
-        address[piece_index] = static_cast<std::uint16_t>(address[piece_index] * 0x100 + ipv4_piece);
+        address[piece_index] =
+            static_cast<std::uint16_t>(address[piece_index] * 0x100 + ipv4_piece);
         ++numbers_seen;
         if (numbers_seen == 2 || numbers_seen == 4) ++piece_index;
       }
@@ -385,6 +475,17 @@ std::expected<void, ParseError> append_opaque_host(std::string& out, std::string
 
 namespace detail {
 
+// Unicode ToASCII with the flags of domain parser ToASCII.
+std::optional<std::string> unicode_to_ascii(std::string_view domain, bool be_strict,
+                                            std::size_t long_domain, std::size_t chunk_length) {
+  const UIDNA* idna = idna_processor(be_strict);
+  if (idna == nullptr || domain.size() > 0x7FFFFFF) return std::nullopt;
+  if (domain.size() > long_domain) return chunked_to_ascii(idna, domain, be_strict, chunk_length);
+  ToAsciiRun run = run_to_ascii(idna, domain, be_strict);
+  if (!run.ok) return std::nullopt;
+  return std::move(run.ascii);
+}
+
 std::expected<HostKind, ParseError> append_host(std::string& out, std::string_view input,
                                                 bool is_opaque) {
   const std::size_t start = out.size();
@@ -400,7 +501,8 @@ std::expected<HostKind, ParseError> append_host(std::string& out, std::string_vi
   }
   // 2. Hosts of non-special URLs.
   if (is_opaque) {
-    if (auto result = append_opaque_host(out, input); !result) return std::unexpected(result.error());
+    if (auto result = append_opaque_host(out, input); !result)
+      return std::unexpected(result.error());
     return out.size() == start ? HostKind::empty : HostKind::opaque;
   }
   // 4-5. Percent-decode, then UTF-8 decode without BOM (ill-formed bytes
@@ -447,7 +549,7 @@ std::expected<std::string, ParseError> domain_to_ascii(std::string_view domain, 
     domain = sanitised;
   }
   if (be_strict) {
-    std::optional<std::string> strict = unicode_to_ascii(domain, true);
+    std::optional<std::string> strict = detail::unicode_to_ascii(domain, true);
     if (!strict) return std::unexpected(ParseError::invalid_domain);
     return *std::move(strict);
   }

@@ -2,8 +2,10 @@
 // The host parser of the WHATWG URL Standard, writing the serialised host
 // straight into a URL's output buffer (internal to the URL parser).
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,5 +19,13 @@ enum class HostKind : std::uint8_t { none, domain, ipv4, ipv6, opaque, empty };
 // failure `out` is left as it was.
 std::expected<HostKind, ParseError> append_host(std::string& out, std::string_view input,
                                                 bool is_opaque);
+
+// Unicode ToASCII with the flags of domain parser ToASCII, through ICU. A
+// domain longer than `long_domain` bytes is converted in chunks of whole
+// labels of about `chunk_length` bytes, which gives the same result in linear
+// time (ICU alone takes time in the square of the domain's length).
+std::optional<std::string> unicode_to_ascii(std::string_view domain, bool be_strict,
+                                            std::size_t long_domain = 1024,
+                                            std::size_t chunk_length = 256);
 
 }  // namespace url::detail

@@ -69,16 +69,26 @@ SchemeKind classify_scheme(std::string_view scheme) {
     case 5:
       if (scheme == "https") return {true, false, 443};
       break;
-    default:
-      break;
+    default: break;
   }
   return {};
 }
 
 bool is_ascii_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_ascii_digit(int c) { return c >= '0' && c <= '9'; }
-char ascii_lower(int c) {
-  return static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
+char ascii_lower(int c) { return static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c); }
+
+bool is_scheme_code_point(int c) {
+  return is_ascii_alpha(c) || is_ascii_digit(c) || c == '+' || c == '-' || c == '.';
+}
+
+// Code points that the authority and host states only append to their
+// buffer, whatever the scheme (so runs of them can be taken at once).
+bool is_plain_authority_code_point(int c) {
+  return c != '@' && c != '/' && c != '?' && c != '#' && c != '\\';
+}
+bool is_plain_host_code_point(int c) {
+  return c != ':' && c != '[' && c != ']' && c != '/' && c != '?' && c != '#' && c != '\\';
 }
 
 bool equals_ascii_case_insensitive(std::string_view a, std::string_view lower) {
@@ -124,13 +134,13 @@ std::size_t path_end_of(const Url& url) {
 // True when `input` needs its tabs and newlines removed or its ill-formed
 // UTF-8 replaced before parsing.
 bool needs_cleaning(std::string_view input) {
-  bool non_ascii = false;
+  unsigned non_ascii = 0;
   for (const char ch : input) {
     const auto b = static_cast<unsigned char>(ch);
-    if (b == '\t' || b == '\n' || b == '\r') return true;
-    non_ascii = non_ascii || b >= 0x80;
+    if (b <= '\r' && (b == '\t' || b == '\n' || b == '\r')) return true;
+    non_ascii |= b & 0x80u;
   }
-  return non_ascii && !text::is_valid_utf8(input);
+  return non_ascii != 0 && !text::is_valid_utf8(input);
 }
 
 // Removes every ASCII tab or newline and replaces ill-formed UTF-8 with
@@ -256,6 +266,20 @@ std::expected<Url, ParseError> Parser::run() {
   auto append_to_buffer = [&](std::ptrdiff_t pointer) {
     if (buffer_begin < 0) buffer_begin = pointer;
   };
+  // The input from `from` up to `to`, and the first position from `from` on
+  // whose code point does not satisfy `keep` (or the end).
+  auto input_range = [&](std::ptrdiff_t from, std::ptrdiff_t to) {
+    return in.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+  };
+  auto skip_while = [&](std::ptrdiff_t from, auto keep) {
+    while (from < n && keep(at(from))) ++from;
+    return from;
+  };
+  auto find_from = [&](std::ptrdiff_t from, std::string_view code_points) {
+    const std::size_t found = in.find_first_of(code_points, static_cast<std::size_t>(from));
+    return found == std::string_view::npos ? n : static_cast<std::ptrdiff_t>(found);
+  };
+  auto base_is_file = [&] { return classify_scheme(url::scheme(*base)).file; };
   auto begin_authority = [&] {
     out.resize(protocol_end);
     out += "//";
@@ -277,8 +301,13 @@ std::expected<Url, ParseError> Parser::run() {
         break;
 
       case State::scheme:
-        if (is_ascii_alpha(c) || is_ascii_digit(c) || c == '+' || c == '-' || c == '.') {
-          out.push_back(ascii_lower(c));
+        if (is_scheme_code_point(c)) {
+          // The run of scheme code points, lower-cased at once.
+          const std::ptrdiff_t end = skip_while(pointer, is_scheme_code_point);
+          for (const char code_point : input_range(pointer, end)) {
+            out.push_back(ascii_lower(static_cast<unsigned char>(code_point)));
+          }
+          pointer = end - 1;
         } else if (c == ':') {
           out.push_back(':');
           scheme_done();
@@ -315,8 +344,7 @@ std::expected<Url, ParseError> Parser::run() {
           copy_base_query();
           begin_fragment();
           state = State::fragment;
-        } else if (!classify_scheme(std::string_view(base->href).substr(0, base->protocol_end - 1))
-                        .file) {
+        } else if (!base_is_file()) {
           state = State::relative;
           --pointer;
         } else {
@@ -433,6 +461,8 @@ std::expected<Url, ParseError> Parser::run() {
           host_start = host_end = out.size();
         } else {
           append_to_buffer(pointer);
+          // Skip ahead over the code points that only join the buffer.
+          pointer = skip_while(pointer + 1, is_plain_authority_code_point) - 1;
         }
         break;
 
@@ -459,6 +489,7 @@ std::expected<Url, ParseError> Parser::run() {
           if (c == '[') inside_brackets = true;
           if (c == ']') inside_brackets = false;
           append_to_buffer(pointer);
+          pointer = skip_while(pointer + 1, is_plain_host_code_point) - 1;
         }
         break;
 
@@ -494,9 +525,7 @@ std::expected<Url, ParseError> Parser::run() {
         scheme_done();
         if (c == '/' || c == '\\') {
           state = State::file_slash;
-        } else if (base != nullptr && classify_scheme(std::string_view(base->href).substr(
-                                                          0, base->protocol_end - 1))
-                                          .file) {
+        } else if (base != nullptr && base_is_file()) {
           copy_base_authority();
           copy_base_path();
           if (c == '?') {
@@ -507,7 +536,7 @@ std::expected<Url, ParseError> Parser::run() {
             begin_fragment();
             state = State::fragment;
           } else if (c != eof) {
-            if (!starts_with_windows_drive_letter(in.substr(static_cast<std::size_t>(pointer)))) {
+            if (!starts_with_windows_drive_letter(input_range(pointer, n))) {
               shorten_path();
             } else {
               out.resize(path_start);
@@ -529,15 +558,14 @@ std::expected<Url, ParseError> Parser::run() {
         if (c == '/' || c == '\\') {
           state = State::file_host;
         } else {
-          if (base != nullptr &&
-              classify_scheme(std::string_view(base->href).substr(0, base->protocol_end - 1))
-                  .file) {
+          if (base != nullptr && base_is_file()) {
             copy_base_authority();
-            const std::string_view base_path = std::string_view(base->href).substr(
-                base->pathname_start, path_end_of(*base) - base->pathname_start);
+            const std::string_view base_path =
+                std::string_view(base->href)
+                    .substr(base->pathname_start, path_end_of(*base) - base->pathname_start);
             const std::string_view first_segment =
                 base_path.empty() ? base_path : base_path.substr(1, base_path.find('/', 1) - 1);
-            if (!starts_with_windows_drive_letter(in.substr(static_cast<std::size_t>(pointer))) &&
+            if (!starts_with_windows_drive_letter(input_range(pointer, n)) &&
                 is_normalized_windows_drive_letter(first_segment)) {
               out.push_back('/');
               out.append(first_segment);
@@ -617,8 +645,7 @@ std::expected<Url, ParseError> Parser::run() {
           } else if (is_single_dot_segment(segment)) {
             out.resize(segment_start);
             if (!slash) out.push_back('/');
-          } else if (kind.file && segment_start == path_start &&
-                     is_windows_drive_letter(segment)) {
+          } else if (kind.file && segment_start == path_start && is_windows_drive_letter(segment)) {
             out[segment_start + 2] = ':';
           }
           segment_open = false;
@@ -631,16 +658,11 @@ std::expected<Url, ParseError> Parser::run() {
           }
         } else {
           // The run of code points up to the segment's end, encoded at once.
-          std::ptrdiff_t end = pointer + 1;
-          while (end < n) {
-            const char next = in[static_cast<std::size_t>(end)];
-            if (next == '/' || next == '?' || next == '#' || (kind.special && next == '\\')) break;
-            ++end;
-          }
-          percent_encode_append(out,
-                                in.substr(static_cast<std::size_t>(pointer),
-                                          static_cast<std::size_t>(end - pointer)),
-                                EncodeSet::path);
+          const bool special = kind.special;
+          const std::ptrdiff_t end = skip_while(pointer, [special](int next) {
+            return next != '/' && next != '?' && next != '#' && !(special && next == '\\');
+          });
+          percent_encode_append(out, input_range(pointer, end), EncodeSet::path);
           pointer = end - 1;
         }
         break;
@@ -661,12 +683,9 @@ std::expected<Url, ParseError> Parser::run() {
             out.push_back(' ');
           }
         } else if (c != eof) {
-          std::size_t end = in.find_first_of("?# ", static_cast<std::size_t>(pointer));
-          if (end == std::string_view::npos) end = in.size();
-          percent_encode_append(
-              out, in.substr(static_cast<std::size_t>(pointer), end - static_cast<std::size_t>(pointer)),
-              EncodeSet::c0_control);
-          pointer = static_cast<std::ptrdiff_t>(end) - 1;
+          const std::ptrdiff_t end = find_from(pointer, "?# ");
+          percent_encode_append(out, input_range(pointer, end), EncodeSet::c0_control);
+          pointer = end - 1;
         }
         break;
 
@@ -675,19 +694,16 @@ std::expected<Url, ParseError> Parser::run() {
           begin_fragment();
           state = State::fragment;
         } else if (c != eof) {
-          std::size_t end = in.find('#', static_cast<std::size_t>(pointer));
-          if (end == std::string_view::npos) end = in.size();
-          percent_encode_append(
-              out, in.substr(static_cast<std::size_t>(pointer), end - static_cast<std::size_t>(pointer)),
-              kind.special ? EncodeSet::special_query : EncodeSet::query);
-          pointer = static_cast<std::ptrdiff_t>(end) - 1;
+          const std::ptrdiff_t end = find_from(pointer, "#");
+          percent_encode_append(out, input_range(pointer, end),
+                                kind.special ? EncodeSet::special_query : EncodeSet::query);
+          pointer = end - 1;
         }
         break;
 
       case State::fragment:
         if (c != eof) {
-          percent_encode_append(out, in.substr(static_cast<std::size_t>(pointer)),
-                                EncodeSet::fragment);
+          percent_encode_append(out, input_range(pointer, n), EncodeSet::fragment);
           pointer = n - 1;
         }
         break;
@@ -700,7 +716,7 @@ std::expected<Url, ParseError> Parser::run() {
 
 Url Parser::finish() {
   if (host_kind == HostKind::none && !opaque_path) {
-    const std::size_t end = query_start != none ? query_start
+    const std::size_t end = query_start != none      ? query_start
                             : fragment_start != none ? fragment_start
                                                      : out.size();
     if (end - path_start >= 2 && out[path_start] == '/' && out[path_start + 1] == '/') {
@@ -730,7 +746,8 @@ Url Parser::finish() {
 
 std::expected<Url, ParseError> parse(std::string_view input, const Url* base) {
   // Remove leading and trailing C0 control or space.
-  while (!input.empty() && static_cast<unsigned char>(input.front()) <= 0x20) input.remove_prefix(1);
+  while (!input.empty() && static_cast<unsigned char>(input.front()) <= 0x20)
+    input.remove_prefix(1);
   while (!input.empty() && static_cast<unsigned char>(input.back()) <= 0x20) input.remove_suffix(1);
   if (input.size() > max_input_length) return std::unexpected(ParseError::input_too_long);
   // Remove all ASCII tab or newline (and read the bytes as scalar values).

@@ -20,7 +20,8 @@ enum class EncodeSet : unsigned char {
 bool in_encode_set(unsigned char byte, EncodeSet set);
 // UTF-8 percent-encode every code point of `input` that is in `set`; with
 // `space_as_plus` (form encoding) a space becomes '+'.
-void percent_encode_append(std::string& out, std::string_view input, EncodeSet set, bool space_as_plus = false);
+void percent_encode_append(std::string& out, std::string_view input, EncodeSet set,
+                           bool space_as_plus = false);
 std::string percent_encode(std::string_view input, EncodeSet set, bool space_as_plus = false);
 // Percent-decode: bytes, not code points; invalid escapes stay as they are.
 std::string percent_decode(std::string_view input);

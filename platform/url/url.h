@@ -84,7 +84,8 @@ std::string origin(const Url& url);
 // Host parsing (the standard's host parser), `is_opaque` for non-special URLs.
 std::expected<std::string, ParseError> parse_host(std::string_view input, bool is_opaque);
 // The domain parser (domain to ASCII) through ICU's UTS #46 processing.
-std::expected<std::string, ParseError> domain_to_ascii(std::string_view domain, bool be_strict = false);
+std::expected<std::string, ParseError> domain_to_ascii(std::string_view domain,
+                                                      bool be_strict = false);
 
 // The application/x-www-form-urlencoded parser: pairs in order; empty pieces
 // skipped; a piece without '=' has an empty value; '+' is a space; escapes

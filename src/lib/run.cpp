@@ -14,9 +14,9 @@ void run() {
   shell::append_facility(builder, shell::opener_facility(/*intercept_links=*/true));
   shell::set_setup_hook(builder, setup_app);
 
-  // [run step 7] the embedded asset object, moved into the thread: comes with the embedded start page.
+  context::StaticAssetMap assets = context::embedded_asset_map();
   auto thread = shell::spawn_thread<shell::AppContext>(std::string(context_thread_name), context_thread_stack_size,
-                                                       context_thread_body);
+                                                       [assets = std::move(assets)] { return context_thread_body(assets); });
   if (!thread) shell::fatal_stop("unable to create thread with 8MiB stack", shell::describe(thread.error()));
 
   std::optional<shell::AppContext> context = shell::join_thread(std::move(*thread));

@@ -157,14 +157,14 @@ std::string render(const std::vector<Asset>& assets, const Placement& placement,
   return out.str();
 }
 
-std::expected<void, std::string> generate(const std::string& output, const std::vector<std::string>& specs) {
+std::expected<void, std::string> generate(const std::string& output, const std::vector<std::string>& arguments) {
   std::vector<Asset> assets;
   std::vector<std::string> script_hashes;
-  for (const std::string& spec : specs) {
-    const std::size_t equals = spec.find('=');
-    if (equals == std::string::npos || equals == 0 || spec[0] != '/')
-      return std::unexpected("expected /KEY=FILE, got " + spec);
-    Asset asset{spec.substr(0, equals), spec.substr(equals + 1), {}, {}};
+  for (const std::string& argument : arguments) {
+    const std::size_t equals = argument.find('=');
+    if (equals == std::string::npos || equals == 0 || argument[0] != '/')
+      return std::unexpected("expected /KEY=FILE, got " + argument);
+    Asset asset{argument.substr(0, equals), argument.substr(equals + 1), {}, {}};
     if (c_string(asset.key).empty()) return std::unexpected("key holds characters outside printable ASCII: " + asset.key);
     auto plain = read_file(asset.path);
     if (!plain) return std::unexpected(plain.error());

@@ -75,6 +75,7 @@ TEST(JsonStringLiteral, Escapes) {
       {"\x7F/caf\xC3\xA9\xE2\x80\xA8", "\"\x7F/caf\xC3\xA9\xE2\x80\xA8\""},
       {"", "\"\""},
       {"');alert(1);('", "\"');alert(1);('\""},
+      {"a\xFF\xE2\x80", "\"a\xEF\xBF\xBD\xEF\xBF\xBD\""},  // ill-formed UTF-8
   };
   for (const auto& [input, expected] : cases) {
     EXPECT_EQ(text::json_string_literal(input), expected) << testing::PrintToString(input);
@@ -96,7 +97,8 @@ TEST(Utf8, ReplacesIllFormedSequences) {
       {"\xE2\x80", "\xEF\xBF\xBD"},                      // truncated: one U+FFFD
       {"\xE2\x80x", "\xEF\xBF\xBDx"},
       {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
-      {"\xF0\x9F\x98\x80\xF4\x90\x80\x80", "\xF0\x9F\x98\x80\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"\xF0\x9F\x98\x80\xF4\x90\x80\x80",  // above U+10FFFF: four U+FFFD
+       "\xF0\x9F\x98\x80\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},          // overlong
   };
   for (const auto& [input, expected] : cases) {

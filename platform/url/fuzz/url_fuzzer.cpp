@@ -1,11 +1,15 @@
 // Any bytes give a URL or an error; a URL's serialisation parses back to the
-// same serialisation, alone and against a fixed base.
+// same serialisation, alone and against fixed bases. Converting a domain in
+// chunks of labels gives what one conversion gives.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
+#include "platform/text/utf8.h"
+#include "platform/url/host.h"
 #include "platform/url/url.h"
 
 namespace {
@@ -30,5 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   (void)url::parse_host(input, false);
   (void)url::parse_host(input, true);
+  if (size <= 4096) {
+    std::string domain;
+    text::append_utf8_replacing_errors(domain, input);
+    for (const bool strict : {false, true}) {
+      if (url::detail::unicode_to_ascii(domain, strict, 0, 1) !=
+          url::detail::unicode_to_ascii(domain, strict, size + 1)) {
+        std::abort();
+      }
+    }
+  }
   return 0;
 }

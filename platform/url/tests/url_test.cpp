@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/url/host.h"
 #include "platform/url/percent_encoding.h"
 #include "platform/url/url.h"
 
@@ -210,8 +211,45 @@ TEST(HostParser, KindsOfHost) {
     EXPECT_EQ(host ? std::optional<std::string>(*host) : std::nullopt, expected) << input;
   }
   EXPECT_EQ(url::domain_to_ascii("a\xE2\x80\xA0--"), "xn--a---kp0a");
+  // A label that decodes to one beginning with "xn--" is refused; a label
+  // with hyphens in third and fourth place is not.
+  EXPECT_FALSE(url::domain_to_ascii("\xC3\xBC.xn--xn---3ra"));
+  EXPECT_EQ(url::domain_to_ascii("\xC3\xBC.ab--c"), "xn--tda.ab--c");
   EXPECT_FALSE(url::domain_to_ascii("a\xE2\x80\xA0--", true));  // hyphens checked when strict
   EXPECT_EQ(url::domain_to_ascii("www.Sorbenta.com", true), "www.sorbenta.com");
+}
+
+// Long domains are converted label chunk by label chunk; the result must be
+// the one a single conversion gives, the Bidi rule across chunks included.
+TEST(HostParser, ChunkedDomainConversionAgreesWithWholeConversion) {
+  const char* const domains[] = {
+      "b\xC3\xBC" "cher.example.",
+      "\xD7\x90.a1",                // right-to-left label, left-to-right label: fine
+      "\xD7\x90.1a",                // a label beginning with a digit in a Bidi domain
+      "1a.b\xC3\xBC.\xD7\x90",
+      "1a.b\xC3\xBC" "cher",        // no right-to-left label: no Bidi rule
+      "\xD8\xA7\xD9\x84.\xD7\x90\xD9\xA1",  // AL and AN
+      "a..b\xC3\xBC",
+      "xn--zca.\xC3\x9F",
+      "a\xE2\x80\x8D.b\xC3\xBC",           // joiner without context
+      "\xC3\xBC.xn--xn---3ra",
+      "\xEF\xBC\x8E\xC3\xBC\xE3\x80\x82x",  // full-width and ideographic full stops
+  };
+  for (const char* domain : domains) {
+    for (const bool strict : {false, true}) {
+      EXPECT_EQ(url::detail::unicode_to_ascii(domain, strict, 0, 1),
+                url::detail::unicode_to_ascii(domain, strict))
+          << domain << (strict ? " strict" : "");
+    }
+  }
+  std::string labels;
+  for (int i = 0; i < 400; ++i) labels += "b\xC3\xBC" "cher.";
+  std::string expected;
+  for (int i = 0; i < 400; ++i) expected += "xn--bcher-kva.";
+  EXPECT_EQ(url::domain_to_ascii(labels + "1a."), expected + "1a.");
+  EXPECT_FALSE(url::domain_to_ascii("\xD7\x90." + labels + "1a"));
+  EXPECT_FALSE(url::domain_to_ascii(labels + "1a.\xD7\x90"));
+  EXPECT_TRUE(url::domain_to_ascii("\xD7\x90." + labels + "a1"));
 }
 
 }  // namespace

@@ -75,6 +75,10 @@ TEST(DeepLinkEvent, FollowsAnArrayOfUrlsOrIgnoresTheWholePayload) {
     shell::emit(app, shell::deep_link_event, c.payload);
     EXPECT_EQ(shell::headless::window_record(*window).scripts, c.scripts) << c.payload;
   }
+  // A deeply nested payload is refused like any other, without exhausting the stack.
+  const std::size_t depth = 1'000'000;
+  shell::emit(app, shell::deep_link_event, std::string(depth, '[') + std::string(depth, ']'));
+  EXPECT_TRUE(shell::headless::window_record(*window).scripts.empty());
 }
 
 // The order a second launch follows: the facility's event (nested), the

@@ -107,6 +107,19 @@ TEST(NavigationPolicy, BypassAttemptsAreRefused) {
   });
 }
 
+// The parser lower-cases web hosts; a record that carries capitals anyway is
+// still compared without regard to ASCII case, and only ASCII case.
+TEST(NavigationPolicy, HostComparisonIgnoresAsciiCaseOnly) {
+  auto target = url::parse(fill("https://{api}/"));
+  ASSERT_TRUE(target);
+  for (std::uint32_t i = target->host_start; i < target->host_end; ++i)
+    if (target->href[i] >= 'a' && target->href[i] <= 'z') target->href[i] = static_cast<char>(target->href[i] - 32);
+  ASSERT_NE(url::host(*target), fill("{api}"));  // now in capitals
+  EXPECT_TRUE(is_navigation_allowed(*target)) << url::href(*target);
+  target->href[target->host_start + 1] = '@';  // one byte off in a non-letter way
+  EXPECT_FALSE(is_navigation_allowed(*target)) << url::href(*target);
+}
+
 // Spellings the parser turns into a service host are that host: the web
 // view goes where the parser says.
 TEST(NavigationPolicy, EquivalentSpellingsOfAServiceHostAreThatHost) {
