@@ -155,6 +155,13 @@ shell::Error take_error(std::string_view what, GError* error) {
 
 }  // namespace
 
+bool session_bus_reachable() {
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (!bus) return false;
+  g_object_unref(bus);
+  return true;
+}
+
 Item::~Item() {
   withdraw_item(*this);
   if (connection) g_object_unref(connection);

@@ -52,6 +52,10 @@ using MenuActivated = std::function<void(std::size_t index)>;
 
 struct Item;  // the exported objects, the bus name and the watcher watch
 
+// Whether the session bus can be reached (there is no notification area
+// without one).
+bool session_bus_reachable();
+
 // Connects to the session bus, exports the item and its menu under a name of
 // their own, and registers with the watcher now and whenever one appears.
 shell::Result<std::shared_ptr<Item>> export_item(ItemSettings settings, MenuActivated on_menu_activated);

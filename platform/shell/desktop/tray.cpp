@@ -2,6 +2,12 @@
 // whose menu clicks reach the application's menu-event listeners on the main
 // thread. The exit clean-up takes it off the bus first, before the
 // single-instance claim is given up.
+//
+// Without a session bus there is no notification area to show the icon in:
+// the program then runs without one, as it runs without the single-instance
+// claim, rather than not at all.
+
+#include <glib.h>
 
 #include <string>
 #include <utility>
@@ -13,8 +19,26 @@
 #include "platform/status_notifier/status_notifier.h"
 
 namespace shell {
+namespace {
+
+// The bus carries UTF-8 texts only; with an explicit length a NUL byte fails
+// the check too.
+bool is_bus_text(const std::string& text) { return g_utf8_validate_len(text.data(), text.size(), nullptr); }
+
+Result<> check_texts(const TrayBuilder& builder) {
+  if (!is_bus_text(builder.id)) return fail("a tray icon id must be UTF-8 text without NUL");
+  if (builder.tooltip && !is_bus_text(*builder.tooltip))
+    return fail("the tooltip of tray icon \"" + builder.id + "\" must be UTF-8 text without NUL");
+  if (builder.menu)
+    for (const MenuItem& item : builder.menu->items)
+      if (!is_bus_text(item.text)) return fail("a tray menu text must be UTF-8 text without NUL");
+  return {};
+}
+
+}  // namespace
 
 Result<> tray_build(const AppHandle& app, TrayBuilder builder) {
+  if (auto checked = check_texts(builder); !checked) return checked;
   status_notifier::ItemSettings settings;
   settings.id = builder.id;
   settings.tooltip = builder.tooltip.value_or("");
@@ -36,6 +60,10 @@ Result<> tray_build(const AppHandle& app, TrayBuilder builder) {
     const AppHandle handle{state};
     core::call_guarded([&] { core::dispatch_menu_event(state->core, handle, MenuEvent{ids[index]}); });
   };
+  if (!status_notifier::session_bus_reachable()) {
+    core::add_menu_listener(app.state->core, std::move(builder.on_menu_event));
+    return {};
+  }
   auto item = status_notifier::export_item(std::move(settings), std::move(on_click));
   if (!item) return std::unexpected(std::move(item.error()));
 

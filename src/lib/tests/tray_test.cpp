@@ -36,7 +36,7 @@ shell::headless::BuiltApp start_with_icon(std::optional<shell::Image> icon) {
   return shell::headless::build_app(test_support::program_builder(), std::move(context));
 }
 
-TEST(Tray, SetupBuildsTheTrayWithTheIconAndTheThreeItemsInOrder) {
+TEST(Tray, SetupBuildsTheTrayWithTheDefaultIconAndTheThreeItemsInOrder) {
   auto built = test_support::start();
   ASSERT_TRUE(built.setup);
   const auto& trays = shell::headless::trays(built.app);
@@ -55,6 +55,12 @@ TEST(Tray, SetupBuildsTheTrayWithTheIconAndTheThreeItemsInOrder) {
   const auto pixels = shell::rgba(*tray.icon);
   EXPECT_TRUE(std::ranges::equal(pixels, context::default_window_icon_pixels));
   EXPECT_EQ(pixels[3], 0) << "the top-left pixel is fully transparent";
+
+  // The main window is built without an icon of its own: it gets the same one.
+  const auto& window_icon = window_record(built.app, "main")->icon;
+  ASSERT_TRUE(window_icon);
+  EXPECT_EQ(window_icon->width, 16u);
+  EXPECT_TRUE(std::ranges::equal(shell::rgba(*window_icon), context::default_window_icon_pixels));
 }
 
 TEST(Tray, EachItemCarriesOutItsAction) {
