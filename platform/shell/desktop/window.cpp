@@ -56,6 +56,7 @@ Result<> on_native(const WindowHandle& window, Result<> (*operation)(desktop::Na
 Result<WindowHandle> build_window(const AppHandle& app, WindowBuilder builder) {
   AppState& state = *app.state;
   if (builder.label.empty()) return fail("a window needs a label");
+  if (gdk_display_get_default() == nullptr) return fail("windows can be built once the event loop is ready");
   if (core::find_window(state.core.windows, builder.label)) {
     return fail("a window labelled \"" + builder.label + "\" already exists");
   }
