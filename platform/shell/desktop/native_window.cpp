@@ -67,9 +67,15 @@ gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer data) {
 
 void on_destroy(GtkWidget*, gpointer data) {
   auto* window = static_cast<NativeWindow*>(data);
-  window->window = nullptr;  // GTK frees the window and its web view
+  // GTK frees the window and its web view: nothing may call back into this
+  // record afterwards.
+  NativeWindowCallbacks* callbacks = window->callbacks.get();
+  g_signal_handlers_disconnect_by_data(window->view, callbacks);
+  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(window->view);
+  for (const auto& handler : callbacks->message_handlers) g_signal_handlers_disconnect_by_data(content, handler.get());
+  window->window = nullptr;
   window->view = nullptr;
-  deliver(window->callbacks.get(), WindowEvent::Kind::destroyed);
+  deliver(callbacks, WindowEvent::Kind::destroyed);
 }
 
 void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {

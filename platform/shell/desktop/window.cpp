@@ -31,7 +31,17 @@ desktop::NativeWindowCallbacks callbacks_for(const std::shared_ptr<WindowState>&
     auto state = weak.lock();
     if (!state) return;
     core::dispatch_window_event(state->core, WindowEvent{kind, CloseRequest{}});
-    if (kind == WindowEvent::Kind::destroyed) forget(weak);
+    if (kind == WindowEvent::Kind::destroyed) {
+      forget(weak);
+      // The record is released on a later loop turn, not while GTK is still
+      // inside its signal handlers.
+      g_idle_add(
+          [](gpointer kept) {
+            delete static_cast<std::shared_ptr<WindowState>*>(kept);
+            return G_SOURCE_REMOVE;
+          },
+          new std::shared_ptr<WindowState>(state));
+    }
   };
   return callbacks;
 }
@@ -46,6 +56,7 @@ Result<> on_native(const WindowHandle& window, Result<> (*operation)(desktop::Na
 Result<WindowHandle> build_window(const AppHandle& app, WindowBuilder builder) {
   AppState& state = *app.state;
   if (builder.label.empty()) return fail("a window needs a label");
+  if (gdk_display_get_default() == nullptr) return fail("windows can be built once the event loop is ready");
   if (core::find_window(state.core.windows, builder.label)) {
     return fail("a window labelled \"" + builder.label + "\" already exists");
   }

@@ -4,10 +4,11 @@ a private mount and network namespace in which the service's three hosts
 resolve to 127.0.0.1, a test CA made here is trusted, and an HTTPS server on
 127.0.0.1:443 records every request. The start page is loaded first; a second
 launch with a conversation link makes the running instance open that
-conversation. The start page clicks two links that ask for a new window: the
-https one is handed to the desktop's default handler (a recorder installed in
-the private XDG folders) and not opened in the window; the javascript: one
-is left alone. Then the page tries to leave for another host (which resolves
+conversation. The start page clicks a table of links: those that ask for a
+new window (target "_blank", or Ctrl or Shift held) with the primary button,
+no Alt or Meta, not cancelled by the page and of scheme http, https, mailto or
+tel are handed to the desktop's default handler (a recorder installed in the
+private XDG folders); the others are left to the page. Then the page tries to leave for another host (which resolves
 to the test server too): the navigation is refused, no request reaches the
 server, and the page's next navigation, to its own host, goes through. A
 first launch with a conversation link opens it too.
@@ -98,20 +99,39 @@ class Recorder:
 OUTSIDE_HOST = "elsewhere.example"
 OUTSIDE_LINK = f"https://{OUTSIDE_HOST}/page?q=1"
 
-# The start page: its script clicks a javascript: link and an outside link,
-# both with target "_blank", then tries to take the window to the outside
-# host, and half a second later to a page of its own host.
-START_PAGE = f"""<!doctype html><title>Conversations</title>
-<a id="script" target="_blank" href="javascript:void(0)">script</a>
-<a id="outside" target="_blank" href="{OUTSIDE_LINK}">outside</a>
-<script>
-addEventListener('load', function () {{
-  document.getElementById('script').click();
-  document.getElementById('outside').click();
-  location.href = 'https://{OUTSIDE_HOST}/leave';
+# Clicks on links, as (link attributes, click options, handed to the default
+# handler). Links that must stay in the page point at a host that doesn't
+# resolve, so following them anyway would reach nothing.
+CLICKS = [
+    ('target="_blank" href="https://not-opened.invalid/alt"', "{button: 0, altKey: true}", False),
+    ('target="_blank" href="https://not-opened.invalid/meta"', "{button: 0, metaKey: true}", False),
+    ('target="_blank" href="https://not-opened.invalid/middle"', "{button: 1}", False),
+    ('target="_blank" href="https://not-opened.invalid/cancelled" data-cancel', "{button: 0}", False),
+    ('target="_blank" href="ftp://not-opened.invalid/file"', "{button: 0}", False),
+    ('target="_blank" href="javascript:void(0)"', "{button: 0}", False),
+    ('href="https://not-opened.invalid/same-window-unmodified#x"', "{button: 0}", False),
+    (f'target="_blank" href="{OUTSIDE_LINK}"', "{button: 0}", True),
+    ('href="https://opened.invalid/ctrl"', "{button: 0, ctrlKey: true}", True),
+    ('href="https://opened.invalid/shift"', "{button: 0, shiftKey: true}", True),
+    ('target="_blank" href="mailto:someone@opened.invalid"', "{button: 0}", True),
+]
+OPENED = [link.split('href="')[1].split('"')[0] for link, _, opened in CLICKS if opened]
+
+# The start page: its script clicks each link (the page itself cancels the
+# one marked data-cancel), then tries to take the window to the outside host,
+# and half a second later to a page of its own host.
+START_PAGE = ("""<!doctype html><title>Conversations</title>
+""" + "".join(f'<a id="link{i}" {link}>link {i}</a>\n' for i, (link, _, _) in enumerate(CLICKS)) + """<script>
+document.addEventListener('click', function (event) {
+  if (event.target.hasAttribute('data-cancel')) event.preventDefault();
+});
+addEventListener('load', function () {
+""" + "".join(f"  document.getElementById('link{i}').dispatchEvent(new MouseEvent('click', "
+              f"Object.assign({{bubbles: true, cancelable: true}}, {options})));\n"
+              for i, (_, options, _) in enumerate(CLICKS)) + f"""  location.href = 'https://{OUTSIDE_HOST}/leave';
   setTimeout(function () {{ location.replace('/dashboard/conversations?stayed=1'); }}, 500);
 }});
-</script>""".encode()
+</script>""").encode()
 
 
 def install_link_recorder(session):
@@ -126,10 +146,10 @@ def install_link_recorder(session):
     os.makedirs(applications, exist_ok=True)
     with open(os.path.join(applications, "link-recorder.desktop"), "w") as out:
         out.write(f"[Desktop Entry]\nType=Application\nName=Recorder\nExec={script} %u\n"
-                  "MimeType=x-scheme-handler/https;x-scheme-handler/http;\n")
+                  "MimeType=x-scheme-handler/https;x-scheme-handler/http;x-scheme-handler/mailto;\n")
     with open(os.path.join(session.env["XDG_CONFIG_HOME"], "mimeapps.list"), "w") as out:
         out.write("[Default Applications]\nx-scheme-handler/https=link-recorder.desktop\n"
-                  "x-scheme-handler/http=link-recorder.desktop\n")
+                  "x-scheme-handler/http=link-recorder.desktop\nx-scheme-handler/mailto=link-recorder.desktop\n")
     return record
 
 
@@ -180,8 +200,8 @@ def test(session, domain):
         first = session.launch()
         wait_for(lambda: recorder.seen(web_host, "/dashboard/conversations"),
                  "the start page request (seen so far: %s)" % recorder.requests)
-        wait_for(lambda: read_lines(opened), "the outside link handed to the default handler")
-        check(read_lines(opened) == [OUTSIDE_LINK], f"handed to the default handler: {read_lines(opened)}")
+        wait_for(lambda: len(read_lines(opened)) >= len(OPENED), "the new-window clicks handed to the default handler")
+        check(sorted(read_lines(opened)) == sorted(OPENED), f"handed to the default handler: {read_lines(opened)}")
         left = lambda: any(host == OUTSIDE_HOST for host, _ in recorder.requests)  # noqa: E731
         wait_for(lambda: left() or recorder.seen(web_host, "/dashboard/conversations?stayed=1"),
                  "the page's navigation within its own host")
