@@ -8,6 +8,8 @@
 // the base URL. The standard's `buffer` is a range of the input, never a copy.
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/text/utf8.h"
 #include "platform/url/host.h"
@@ -132,12 +134,26 @@ std::size_t path_end_of(const Url& url) {
 }
 
 // True when `input` needs its tabs and newlines removed or its ill-formed
-// UTF-8 replaced before parsing.
+// UTF-8 replaced before parsing. Eight bytes at a time: this runs over every
+// input in full.
 bool needs_cleaning(std::string_view input) {
-  unsigned non_ascii = 0;
-  for (const char ch : input) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b <= '\r' && (b == '\t' || b == '\n' || b == '\r')) return true;
+  constexpr std::uint64_t ones = 0x0101010101010101u;
+  constexpr std::uint64_t highs = 0x8080808080808080u;
+  auto has_byte = [](std::uint64_t word, std::uint8_t byte) {
+    const std::uint64_t v = word ^ (ones * byte);
+    return ((v - ones) & ~v & highs) != 0;
+  };
+  std::uint64_t non_ascii = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= input.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, input.data() + i, 8);
+    if (has_byte(word, '\t') || has_byte(word, '\n') || has_byte(word, '\r')) return true;
+    non_ascii |= word & highs;
+  }
+  for (; i < input.size(); ++i) {
+    const auto b = static_cast<unsigned char>(input[i]);
+    if (b == '\t' || b == '\n' || b == '\r') return true;
     non_ascii |= b & 0x80u;
   }
   return non_ascii != 0 && !text::is_valid_utf8(input);

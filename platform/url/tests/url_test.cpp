@@ -158,6 +158,23 @@ TEST(UrlParse, OddBytesAreEncodedNotRefused) {
   }
 }
 
+TEST(UrlParse, TabsAndIllFormedBytesAnywhere) {
+  // Every position, across the word boundaries of the input scan.
+  const std::string link = "sorbenta://inbox/0123456789";
+  for (std::size_t at = 1; at < link.size(); ++at) {
+    for (const char* inserted : {"\t", "\n", "\r"}) {
+      const auto u = url::parse(link.substr(0, at) + inserted + link.substr(at));
+      ASSERT_TRUE(u) << at;
+      EXPECT_EQ(url::href(*u), link) << at;
+    }
+  }
+  for (std::size_t at = 17; at <= link.size(); ++at) {
+    const auto u = url::parse(link.substr(0, at) + "\xFF" + link.substr(at));
+    ASSERT_TRUE(u) << at;
+    EXPECT_EQ(url::href(*u), link.substr(0, at) + "%EF%BF%BD" + link.substr(at)) << at;
+  }
+}
+
 TEST(UrlParse, LongInputsParse) {
   std::string path = "https://www.sorbenta.com/";
   for (int i = 0; i < 200000; ++i) path += "a/../";
