@@ -47,9 +47,7 @@ Result<> deep_link_register_all(const AppHandle& app) {
   if (state == nullptr) return fail("the deep-link facility is not initialised");
   if (state->schemes.empty()) return {};
 
-  auto executable = desktop::executable_path();
-  if (!executable) return std::unexpected(executable.error());
-  auto program = desktop::exec_argument(executable->string());
+  auto program = desktop::exec_program();
   if (!program) return std::unexpected(program.error());
 
   desktop::DesktopEntry entry{.name = desktop::display_name(app), .exec = {*program, "%u"}, .mime_types = {},
