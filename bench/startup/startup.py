@@ -26,7 +26,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "platform", "shell", "desktop", "tests"))
-from harness import Session  # noqa: E402
+from harness import Session, stop  # noqa: E402
 import test_navigation  # noqa: E402
 
 INSIDE = "SORBENTA_BENCH_IN_NAMESPACE"
@@ -112,15 +112,6 @@ def start_once(session, program, x):
     time.sleep(SETTLE)
     rss_settled = rss_kib(process.pid)
     return process, elapsed, rss_visible, rss_settled
-
-
-def stop(process):
-    process.terminate()
-    try:
-        process.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
 
 
 def measure(program, bare, rounds):

@@ -90,6 +90,10 @@ std::uint32_t listen(const AppHandle& app, std::string_view name, EventListener 
 void emit(const AppHandle& app, std::string_view name, std::string payload);
 
 // ---------------------------------------------------------------- windows
+// The scheme under which the shell serves the application's own pages, from
+// the context's assets: app://localhost/<path>.
+inline constexpr std::string_view own_page_scheme = "app";
+
 using NavigationFilter = std::function<bool(const url::Url&)>;
 
 struct WindowBuilder {

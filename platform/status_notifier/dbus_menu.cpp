@@ -65,11 +65,6 @@ constexpr const char* menu_interface_xml = R"xml(<node>
   </interface>
 </node>)xml";
 
-GDBusInterfaceInfo* menu_interface() {
-  static GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(menu_interface_xml, nullptr);
-  return node->interfaces[0];
-}
-
 struct PendingClick {
   std::weak_ptr<Item> item;
   std::size_t index;
@@ -109,8 +104,7 @@ const GDBusInterfaceVTable menu_vtable{on_method_call, on_get_property, nullptr,
 }  // namespace
 
 guint register_menu_object(Item& item, GError** error) {
-  return g_dbus_connection_register_object(item.connection, menu_object_path, menu_interface(), &menu_vtable, &item,
-                                           nullptr, error);
+  return export_object(item, menu_object_path, menu_interface_xml, menu_vtable, error);
 }
 
 }  // namespace status_notifier

@@ -56,11 +56,6 @@ constexpr const char* item_interface_xml = R"xml(<node>
   </interface>
 </node>)xml";
 
-GDBusInterfaceInfo* item_interface() {
-  static GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(item_interface_xml, nullptr);
-  return node->interfaces[0];
-}
-
 GVariant* pixmaps(const std::optional<Pixmap>& icon) {
   GVariantBuilder list;
   g_variant_builder_init(&list, G_VARIANT_TYPE("a(iiay)"));
@@ -155,6 +150,17 @@ shell::Error take_error(std::string_view what, GError* error) {
 
 }  // namespace
 
+guint export_object(Item& item, const char* path, const char* interface_xml, const GDBusInterfaceVTable& vtable,
+                    GError** error) {
+  GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(interface_xml, error);
+  if (!node) return 0;
+  // The registration keeps its own reference to the interface.
+  const guint registration =
+      g_dbus_connection_register_object(item.connection, path, node->interfaces[0], &vtable, &item, nullptr, error);
+  g_dbus_node_info_unref(node);
+  return registration;
+}
+
 bool session_bus_reachable() {
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
   if (!bus) return false;
@@ -179,8 +185,7 @@ shell::Result<std::shared_ptr<Item>> export_item(ItemSettings settings, MenuActi
 
   // The objects are in place before the name is taken, so that whoever sees
   // the name can read them at once.
-  item->item_registration = g_dbus_connection_register_object(item->connection, item_object_path, item_interface(),
-                                                              &item_vtable, item.get(), nullptr, &error);
+  item->item_registration = export_object(*item, item_object_path, item_interface_xml, item_vtable, &error);
   if (item->item_registration == 0) return std::unexpected(take_error("cannot export the tray item", error));
   item->menu_registration = register_menu_object(*item, &error);
   if (item->menu_registration == 0) return std::unexpected(take_error("cannot export the tray menu", error));

@@ -31,6 +31,12 @@ struct Item {
   ~Item();
 };
 
+// Exports the one interface of `interface_xml` at `path` on the item's
+// connection, its calls answered by `vtable` with the item as user data. The
+// registration id; 0 and `error` set on failure.
+guint export_object(Item& item, const char* path, const char* interface_xml, const GDBusInterfaceVTable& vtable,
+                    GError** error);
+
 // Exports the menu object at menu_object_path; 0 and `error` set on failure.
 guint register_menu_object(Item& item, GError** error);
 

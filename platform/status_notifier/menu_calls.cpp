@@ -34,6 +34,15 @@ std::vector<std::string> strings_of(GVariant* array) {
   return out;
 }
 
+std::vector<gint32> ids_of(GVariant* array) {
+  std::vector<gint32> out;
+  GVariantIter iter;
+  gint32 id = 0;
+  g_variant_iter_init(&iter, array);
+  while (g_variant_iter_next(&iter, "i", &id)) out.push_back(id);
+  return out;
+}
+
 bool wanted(const std::vector<std::string>& names, std::string_view name) {
   if (names.empty()) return true;
   for (const auto& n : names)
@@ -118,16 +127,14 @@ MenuAnswer answer_menu_call(const std::vector<MenuEntry>& entries, std::string_v
     GVariant* ids = nullptr;
     GVariant* names = nullptr;
     g_variant_get(parameters, "(@ai@as)", &ids, &names);
+    const auto wanted_ids = ids_of(ids);
     const auto property_names = strings_of(names);
-    GVariantBuilder out;
-    g_variant_builder_init(&out, G_VARIANT_TYPE("a(ia{sv})"));
-    GVariantIter iter;
-    gint32 id = 0;
-    g_variant_iter_init(&iter, ids);
-    while (g_variant_iter_next(&iter, "i", &id))
-      if (menu.is_known(id)) g_variant_builder_add(&out, "(i@a{sv})", id, node_properties(menu, id, property_names));
     g_variant_unref(ids);
     g_variant_unref(names);
+    GVariantBuilder out;
+    g_variant_builder_init(&out, G_VARIANT_TYPE("a(ia{sv})"));
+    for (const gint32 id : wanted_ids)
+      if (menu.is_known(id)) g_variant_builder_add(&out, "(i@a{sv})", id, node_properties(menu, id, property_names));
     return reply(g_variant_new("(@a(ia{sv}))", g_variant_builder_end(&out)));
   }
   if (method == "GetProperty") {
@@ -174,14 +181,12 @@ MenuAnswer answer_menu_call(const std::vector<MenuEntry>& entries, std::string_v
   if (method == "AboutToShowGroup") {
     GVariant* ids = nullptr;
     g_variant_get(parameters, "(@ai)", &ids);
+    const auto shown_ids = ids_of(ids);
+    g_variant_unref(ids);
     GVariantBuilder errors;
     g_variant_builder_init(&errors, G_VARIANT_TYPE("ai"));
-    GVariantIter iter;
-    gint32 id = 0;
-    g_variant_iter_init(&iter, ids);
-    while (g_variant_iter_next(&iter, "i", &id))
+    for (const gint32 id : shown_ids)
       if (!menu.is_known(id)) g_variant_builder_add(&errors, "i", id);
-    g_variant_unref(ids);
     return reply(g_variant_new("(@ai@ai)", g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0),
                                g_variant_builder_end(&errors)));
   }

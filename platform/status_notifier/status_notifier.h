@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/shell/error.h"
@@ -51,6 +52,10 @@ struct ItemSettings {
 using MenuActivated = std::function<void(std::size_t index)>;
 
 struct Item;  // the exported objects, the bus name and the watcher watch
+
+// Whether `text` can travel on the bus, which carries UTF-8 texts without
+// NUL only: the item's texts and its menu's labels must be such texts.
+bool is_bus_text(std::string_view text);
 
 // Whether the session bus can be reached (there is no notification area
 // without one).

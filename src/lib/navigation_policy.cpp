@@ -34,7 +34,7 @@ bool is_navigation_allowed(const url::Url& target) {
     case 2:
       return scheme == "ws" && is_service_host(target);
     case 3:
-      if (scheme == "app") return true;
+      if (scheme == shell::own_page_scheme) return true;
       return scheme == "wss" && is_service_host(target);
     case 4:
       if (scheme == "blob" || scheme == "data" || scheme == "file") return true;

@@ -5,11 +5,15 @@
 #include <array>
 #include <string_view>
 
+#include "platform/shell/app.h"
 #include "platform/url/url.h"
 
-// Schemes allowed whatever the rest of the URL holds; "app" is the scheme of
-// the application's own pages.
-inline constexpr std::array<std::string_view, 5> LocalSchemes{"about", "blob", "data", "file", "app"};
+// Schemes allowed whatever the rest of the URL holds; the last is the scheme
+// of the application's own pages.
+inline constexpr std::array<std::string_view, 5> LocalSchemes{"about", "blob", "data", "file", shell::own_page_scheme};
+// is_navigation_allowed looks for the own page scheme among the schemes of
+// three bytes.
+static_assert(shell::own_page_scheme.size() == 3);
 
 // True allows: a local scheme, or http, https, ws or wss to exactly one of
 // the service's three hosts. Allocates nothing and keeps no state.

@@ -1,8 +1,9 @@
 #pragma once
-// The asset server of the application's own pages: turns a requested path
-// into a key of the context's asset map, with fallbacks, and answers with
-// the decoded bytes, their content type and, for pages, the content-security
-// policy with the map's hashes added (only when one is configured).
+// The asset server of the application's own pages (shell::own_page_scheme):
+// turns a requested path into a key of the context's asset map, with
+// fallbacks, and answers with the decoded bytes, their content type and, for
+// pages, the content-security policy with the map's hashes added (only when
+// one is configured).
 
 #include <cstdint>
 #include <optional>
@@ -13,9 +14,6 @@
 #include "platform/shell/context.h"
 
 namespace shell::core {
-
-// The scheme of the application's own pages: app://localhost/<path>.
-inline constexpr std::string_view asset_scheme = "app";
 
 struct AssetResponse {
   std::string key;  // the map key that was served

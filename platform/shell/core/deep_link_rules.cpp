@@ -35,4 +35,18 @@ std::string deep_link_payload(std::span<const url::Url> links) {
   return array.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+DeepLinkState deep_link_state_at_launch(const AppContext& context, std::span<const std::string> arguments) {
+  DeepLinkState state{.schemes = deep_link_schemes(context), .current = std::nullopt};
+  if (auto link = lone_scheme_link(arguments, state.schemes)) state.current = std::vector<url::Url>{std::move(*link)};
+  return state;
+}
+
+std::optional<std::string> take_forwarded_link(DeepLinkState& state, std::span<const std::string> arguments) {
+  auto link = lone_scheme_link(arguments, state.schemes);
+  if (!link) return std::nullopt;
+  std::string payload = deep_link_payload(std::span(&*link, 1));
+  state.current = std::vector<url::Url>{std::move(*link)};
+  return payload;
+}
+
 }  // namespace shell::core

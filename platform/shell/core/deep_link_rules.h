@@ -1,7 +1,8 @@
 #pragma once
-// The deep-link facility's rules that do not depend on the desktop: its
+// The deep-link facility's rules that do not depend on the backend: its
 // schemes from the context's plug-in settings, the lone scheme link of a
-// command line, and the payload of the "deep-link://new-url" event.
+// command line, the payload of the "deep-link://new-url" event, and the
+// facility's record built from them. Both backends use these.
 
 #include <optional>
 #include <span>
@@ -25,5 +26,21 @@ std::optional<url::Url> lone_scheme_link(std::span<const std::string> arguments,
 
 // A JSON array of the URLs' serialisations.
 std::string deep_link_payload(std::span<const url::Url> links);
+
+// The deep-link facility's record: the configured schemes and the current
+// deep links.
+struct DeepLinkState {
+  std::vector<std::string> schemes;
+  std::optional<std::vector<url::Url>> current;
+};
+
+// The record at launch: the context's schemes, and the lone scheme link of
+// the launch's `arguments` as the current deep link when there is one.
+DeepLinkState deep_link_state_at_launch(const AppContext& context, std::span<const std::string> arguments);
+
+// Takes a forwarded command line: when it is a lone scheme link, that link
+// becomes the only current deep link and the payload of the event to emit is
+// returned; any other command line changes nothing.
+std::optional<std::string> take_forwarded_link(DeepLinkState& state, std::span<const std::string> arguments);
 
 }  // namespace shell::core

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/shell/app.h"
 #include "platform/shell/core/asset_server.h"
 #include "platform/shell/core/guard.h"
 
@@ -58,7 +59,7 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
 
 void register_asset_scheme(WebKitWebContext* web_context, AssetMapHandle assets, std::optional<std::string> policy) {
   auto* scheme = new AssetScheme{std::move(assets), std::move(policy)};
-  webkit_web_context_register_uri_scheme(web_context, std::string(core::asset_scheme).c_str(), on_request, scheme,
+  webkit_web_context_register_uri_scheme(web_context, std::string(own_page_scheme).c_str(), on_request, scheme,
                                          [](gpointer data) { delete static_cast<AssetScheme*>(data); });
 }
 

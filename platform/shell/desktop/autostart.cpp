@@ -41,10 +41,7 @@ Facility autostart_facility(std::vector<std::string> extra_arguments) {
 Result<> autostart_enable(const AppHandle& app) {
   auto state = autostart_state(app);
   if (!state) return std::unexpected(state.error());
-  auto executable = desktop::executable_path();
-  if (!executable) return std::unexpected(executable.error());
-
-  auto program = desktop::exec_argument(executable->string());
+  auto program = desktop::exec_program();
   if (!program) return std::unexpected(program.error());
   desktop::DesktopEntry entry{.name = desktop::display_name(app), .exec = {*program}, .mime_types = {},
                               .no_display = false};

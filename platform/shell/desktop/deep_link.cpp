@@ -6,52 +6,18 @@
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
-#include <algorithm>
 #include <filesystem>
 
-#include <nlohmann/json.hpp>
-
-#include "platform/shell/desktop/desktop_entry.h"
+#include "platform/shell/core/deep_link_rules.h"
 #include "platform/shell/desktop/app_state.h"
+#include "platform/shell/desktop/desktop_entry.h"
 #include "platform/shell/facilities.h"
 #include "platform/shell/runtime.h"
 
 namespace shell {
 namespace {
 
-// The schemes of the plug-in settings "deep-link" / "desktop" / "schemes": a
-// text or a list of texts.
-std::vector<std::string> configured_schemes(const AppHandle& app) {
-  std::vector<std::string> schemes;
-  const auto& plugins = context(app).config.plugins;
-  const auto found = plugins.find("deep-link");
-  if (found == plugins.end()) return schemes;
-  const nlohmann::json::json_pointer path("/desktop/schemes");
-  if (!found->second.contains(path)) return schemes;
-  const nlohmann::json& listed = found->second.at(path);
-  if (listed.is_string()) schemes.push_back(listed.get<std::string>());
-  if (listed.is_array()) {
-    for (const auto& scheme : listed) {
-      if (scheme.is_string()) schemes.push_back(scheme.get<std::string>());
-    }
-  }
-  return schemes;
-}
-
-// The facility's record: the configured schemes and the current deep links.
-struct DeepLinkState {
-  std::vector<std::string> schemes;
-  std::optional<std::vector<url::Url>> current;
-};
-
-std::optional<url::Url> lone_link(const DeepLinkState& state, std::span<const std::string> arguments) {
-  if (arguments.size() != 2) return std::nullopt;
-  auto parsed = url::parse(arguments[1]);
-  if (!parsed) return std::nullopt;
-  const auto scheme = url::scheme(*parsed);
-  if (std::ranges::find(state.schemes, scheme) == state.schemes.end()) return std::nullopt;
-  return std::move(*parsed);
-}
+using core::DeepLinkState;
 
 std::shared_ptr<DeepLinkState> deep_link_state(const AppHandle& app) {
   return desktop::facility_record<DeepLinkState>(app, "deep-link");
@@ -67,9 +33,7 @@ std::string glib_message(GError* error) {
 
 Facility deep_link_facility() {
   auto initialize = [](AppHandle app) -> Result<> {
-    auto state = std::make_shared<DeepLinkState>(DeepLinkState{.schemes = configured_schemes(app), .current = {}});
-    const auto arguments = process_arguments();
-    if (auto link = lone_link(*state, arguments)) state->current = std::vector<url::Url>{std::move(*link)};
+    auto state = std::make_shared<DeepLinkState>(core::deep_link_state_at_launch(context(app), process_arguments()));
     desktop::set_facility_record(app, "deep-link", std::move(state));
     return {};
   };
@@ -83,9 +47,7 @@ Result<> deep_link_register_all(const AppHandle& app) {
   if (state == nullptr) return fail("the deep-link facility is not initialised");
   if (state->schemes.empty()) return {};
 
-  auto executable = desktop::executable_path();
-  if (!executable) return std::unexpected(executable.error());
-  auto program = desktop::exec_argument(executable->string());
+  auto program = desktop::exec_program();
   if (!program) return std::unexpected(program.error());
 
   desktop::DesktopEntry entry{.name = desktop::display_name(app), .exec = {*program, "%u"}, .mime_types = {},
@@ -120,11 +82,7 @@ Result<std::optional<std::vector<url::Url>>> deep_link_current(const AppHandle& 
 void deep_link_handle_arguments(const AppHandle& app, std::span<const std::string> arguments) {
   auto state = deep_link_state(app);
   if (state == nullptr) return;
-  auto link = lone_link(*state, arguments);
-  if (!link) return;
-  const std::string payload = nlohmann::json::array({std::string(url::href(*link))}).dump();
-  state->current = std::vector<url::Url>{std::move(*link)};
-  emit(app, deep_link_event, payload);
+  if (auto payload = core::take_forwarded_link(*state, arguments)) emit(app, deep_link_event, *payload);
 }
 
 }  // namespace shell

@@ -40,11 +40,11 @@ Result<std::string> exec_argument(std::string_view argument) {
   return quoted;
 }
 
-Result<std::filesystem::path> executable_path() {
+Result<std::string> exec_program() {
   std::error_code error;
-  auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+  const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return fail("can't find the running executable: " + error.message());
-  return path;
+  return exec_argument(path.string());
 }
 
 std::string render(const DesktopEntry& entry) {

@@ -17,8 +17,9 @@ namespace shell::desktop {
 // can't carry (not UTF-8, or holding control characters) are an error.
 Result<std::string> exec_argument(std::string_view argument);
 
-// The path of the running executable (/proc/self/exe resolved).
-Result<std::filesystem::path> executable_path();
+// The running executable (/proc/self/exe resolved) as the first argument of
+// an Exec key, quoted as exec_argument does.
+Result<std::string> exec_program();
 
 struct DesktopEntry {
   std::string name;

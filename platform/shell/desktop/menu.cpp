@@ -1,17 +1,13 @@
 // Menus of the desktop backend: plain records that the tray exports to the
 // notification area. Their texts travel over D-Bus, which carries UTF-8 only.
 
-#include <glib.h>
-
 #include "platform/shell/app.h"
+#include "platform/status_notifier/status_notifier.h"
 
 namespace shell {
 namespace {
 
-bool is_bus_text(const std::string& text) {
-  // With an explicit length a NUL byte fails the check too.
-  return g_utf8_validate_len(text.data(), text.size(), nullptr);
-}
+using status_notifier::is_bus_text;
 
 }  // namespace
 

@@ -21,9 +21,7 @@
 namespace shell {
 namespace {
 
-// The bus carries UTF-8 texts only; with an explicit length a NUL byte fails
-// the check too.
-bool is_bus_text(const std::string& text) { return g_utf8_validate_len(text.data(), text.size(), nullptr); }
+using status_notifier::is_bus_text;
 
 Result<> check_texts(const TrayBuilder& builder) {
   if (!is_bus_text(builder.id)) return fail("a tray icon id must be UTF-8 text without NUL");

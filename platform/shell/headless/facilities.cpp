@@ -36,11 +36,8 @@ Facility single_instance_facility(SecondInstanceCallback on_second_instance) {
 Facility deep_link_facility() {
   return Facility{"deep-link",
                   [](AppHandle app) -> Result<> {
-                    auto state = std::make_shared<DeepLinkState>();
-                    state->schemes = core::deep_link_schemes(context(app));
-                    const std::vector<std::string> arguments = process_arguments();
-                    if (auto link = core::lone_scheme_link(arguments, state->schemes))
-                      state->current = std::vector<url::Url>{std::move(*link)};
+                    auto state = std::make_shared<DeepLinkState>(
+                        core::deep_link_state_at_launch(context(app), process_arguments()));
                     core::set_facility_state(app.state->core.facilities, "deep-link", std::move(state));
                     return {};
                   },
@@ -69,10 +66,7 @@ Result<std::optional<std::vector<url::Url>>> deep_link_current(const AppHandle& 
 void deep_link_handle_arguments(const AppHandle& app, std::span<const std::string> arguments) {
   auto state = state_of<DeepLinkState>(app, "deep-link");
   if (!state) return;
-  auto link = core::lone_scheme_link(arguments, state->schemes);
-  if (!link) return;
-  state->current = std::vector<url::Url>{*link};
-  emit(app, deep_link_event, core::deep_link_payload(std::span(&*link, 1)));
+  if (auto payload = core::take_forwarded_link(*state, arguments)) emit(app, deep_link_event, *payload);
 }
 
 Facility notification_facility() { return Facility{"notification", nullptr, {}}; }

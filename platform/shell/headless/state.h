@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/shell/core/app_core.h"
+#include "platform/shell/core/deep_link_rules.h"
 #include "platform/shell/core/window_core.h"
 #include "platform/shell/headless/driver.h"
 
@@ -34,10 +35,7 @@ inline void note(AppState& state, std::string entry) { state.journal.push_back(s
 struct SingleInstanceState {
   SecondInstanceCallback on_second_instance;
 };
-struct DeepLinkState {
-  std::vector<std::string> schemes;
-  std::optional<std::vector<url::Url>> current;
-};
+using core::DeepLinkState;
 struct OpenerState {
   bool intercept_links = false;
 };

@@ -35,6 +35,18 @@ def wait_for(condition, what, limit=LIMIT):
         time.sleep(0.05)
 
 
+def stop(process):
+    """Ends `process` if it still runs: asked to terminate, killed after 10 s."""
+    if process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
 class Session:
     """Xvfb + a session bus + private XDG folders; programs started through
     it share them."""
@@ -149,13 +161,7 @@ class Session:
 
     def close(self):
         for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+            stop(process)
         shutil.rmtree(self.root, ignore_errors=True)
 
 

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Without a session bus there is no instance to hand over to: every launch
-runs as its own first instance, with its own main window, and none ends as a
-hand-over would."""
+runs as its own first instance and keeps running with its own main window. Its
+tray is built with nothing on a bus (there is no notification area to show it
+in) and ends nothing; no launch ends as a hand-over would."""
 
 import os
 import re
