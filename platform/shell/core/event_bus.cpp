@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/shell/app.h"
+
 namespace shell::core {
 
 std::uint32_t bus_listen(EventBus& bus, std::string_view name, EventListener listener) {
+  if (!is_valid_event_name(name)) return 0;
   const std::uint32_t id = bus.next_id++;
   bus.listeners.push_back({id, std::string(name), std::move(listener)});
   return id;

@@ -22,7 +22,8 @@ struct EventBus {
   std::uint32_t next_id = 1;
 };
 
-// The new listener's id (ids start at 1 and are never reused).
+// The new listener's id (ids start at 1 and are never reused), or 0 when
+// `name` is not a valid event name (nothing is added then).
 std::uint32_t bus_listen(EventBus& bus, std::string_view name, EventListener listener);
 // False when no listener has that id.
 bool bus_unlisten(EventBus& bus, std::uint32_t id);

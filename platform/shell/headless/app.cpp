@@ -93,7 +93,6 @@ void exit_app(const AppHandle& app, int code) {
 }
 
 std::uint32_t listen(const AppHandle& app, std::string_view name, EventListener listener) {
-  if (!is_valid_event_name(name)) return 0;
   headless::note(*app.state, "listen " + std::string(name));
   return core::bus_listen(app.state->core.events, name, std::move(listener));
 }

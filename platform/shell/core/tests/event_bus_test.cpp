@@ -26,6 +26,17 @@ TEST(EventBus, DeliversToListenersOfTheNameInOrderBeforeReturning) {
   EXPECT_EQ(seen.size(), 1u);
 }
 
+TEST(EventBus, RefusesListenersOfInvalidNames) {
+  EventBus bus;
+  int calls = 0;
+  for (const char* name : {"", "deep link", "deep-link://new-url?x", "caf\xC3\xA9"}) {
+    EXPECT_EQ(bus_listen(bus, name, [&](const Event&) { ++calls; }), 0u) << name;
+    bus_emit(bus, name, "[]");
+  }
+  EXPECT_EQ(calls, 0);
+  EXPECT_NE(bus_listen(bus, "deep-link://new-url", [&](const Event&) { ++calls; }), 0u);
+}
+
 TEST(EventBus, ListenersMayListenAndEmitWhileDelivering) {
   EventBus bus;
   std::vector<std::string> seen;
