@@ -67,6 +67,20 @@ std::size_t utf8_sequence_length(std::string_view input) {
   return needed + 1;
 }
 
+DecodedCodePoint decode_utf8_code_point(std::string_view input, std::size_t position) {
+  const auto lead = static_cast<unsigned char>(input[position]);
+  if (lead < 0x80) return {lead, 1};
+  const std::size_t length = utf8_sequence_length(input.substr(position));
+  if (length == 0) return {U'\uFFFD', 1};
+  // The lead byte keeps 7 - length bits of the value; each continuation
+  // byte adds six.
+  char32_t value = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    value = (value << 6) | (static_cast<unsigned char>(input[position + i]) & 0x3F);
+  }
+  return {value, length};
+}
+
 bool is_valid_utf8(std::string_view input) {
   std::size_t i = 0;
   while (i < input.size()) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "platform/text/utf8.h"
 #include "platform/url/percent_encoding.h"
 #include "platform/url/url.h"
 #include "platform/urlpattern/code_points.h"
@@ -75,7 +76,7 @@ std::string parse_special_path(std::string_view input) {
       ++pointer;
       continue;
     }
-    const std::size_t length = decode_code_point(input, pointer).length;
+    const std::size_t length = text::decode_utf8_code_point(input, pointer).length;
     url::percent_encode_append(buffer, input.substr(pointer, length), url::EncodeSet::path);
     pointer += length;
   }
@@ -220,7 +221,7 @@ std::expected<std::string, Error> canonicalize_opaque_pathname(std::string_view 
       ++pointer;
       continue;
     }
-    const std::size_t length = decode_code_point(input, pointer).length;
+    const std::size_t length = text::decode_utf8_code_point(input, pointer).length;
     url::percent_encode_append(path, std::string_view(input).substr(pointer, length), url::EncodeSet::c0_control);
     pointer += length;
   }
@@ -242,7 +243,7 @@ std::string to_scalar_value_string(std::string_view input) {
   result.reserve(input.size());
   std::size_t position = 0;
   while (position < input.size()) {
-    const CodePoint decoded = decode_code_point(input, position);
+    const text::DecodedCodePoint decoded = text::decode_utf8_code_point(input, position);
     if (decoded.value == U'\uFFFD' && decoded.length == 1) {
       append_code_point(result, decoded.value);
     } else {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/text/utf8.h"
 #include "platform/urlpattern/code_points.h"
 #include "platform/urlpattern/tokenizer.h"
 
@@ -142,7 +143,7 @@ bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 bool starts_with_valid_name_code_point(std::string_view text) {
   if (text.empty()) return false;
-  return is_valid_name_code_point(decode_code_point(text, 0).value, false);
+  return is_valid_name_code_point(text::decode_utf8_code_point(text, 0).value, false);
 }
 
 }  // namespace
