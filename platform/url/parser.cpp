@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/text/text.h"
 #include "platform/text/utf8.h"
 #include "platform/url/host.h"
 #include "platform/url/percent_encoding.h"
@@ -93,14 +94,6 @@ bool is_plain_host_code_point(int c) {
   return c != ':' && c != '[' && c != ']' && c != '/' && c != '?' && c != '#' && c != '\\';
 }
 
-bool equals_ascii_case_insensitive(std::string_view a, std::string_view lower) {
-  if (a.size() != lower.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(static_cast<unsigned char>(a[i])) != lower[i]) return false;
-  }
-  return true;
-}
-
 bool is_windows_drive_letter(std::string_view s) {
   return s.size() == 2 && is_ascii_alpha(static_cast<unsigned char>(s[0])) &&
          (s[1] == ':' || s[1] == '|');
@@ -118,12 +111,13 @@ bool starts_with_windows_drive_letter(std::string_view s) {
 }
 
 bool is_single_dot_segment(std::string_view s) {
-  return s == "." || equals_ascii_case_insensitive(s, "%2e");
+  return s == "." || text::equals_ignoring_ascii_case(s, "%2e");
 }
 
 bool is_double_dot_segment(std::string_view s) {
-  return s == ".." || equals_ascii_case_insensitive(s, ".%2e") ||
-         equals_ascii_case_insensitive(s, "%2e.") || equals_ascii_case_insensitive(s, "%2e%2e");
+  return s == ".." || text::equals_ignoring_ascii_case(s, ".%2e") ||
+         text::equals_ignoring_ascii_case(s, "%2e.") ||
+         text::equals_ignoring_ascii_case(s, "%2e%2e");
 }
 
 // The path of a URL record ends where its query or fragment begins.

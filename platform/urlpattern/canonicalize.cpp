@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "platform/text/text.h"
 #include "platform/text/utf8.h"
 #include "platform/url/percent_encoding.h"
 #include "platform/url/url.h"
@@ -21,25 +22,14 @@ std::string without_tab_or_newline(std::string_view value) {
   return result;
 }
 
-bool equals_ascii_case_insensitive(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 bool is_single_dot_segment(std::string_view segment) {
-  return segment == "." || equals_ascii_case_insensitive(segment, "%2e");
+  return segment == "." || text::equals_ignoring_ascii_case(segment, "%2e");
 }
 
 bool is_double_dot_segment(std::string_view segment) {
-  return segment == ".." || equals_ascii_case_insensitive(segment, ".%2e") ||
-         equals_ascii_case_insensitive(segment, "%2e.") || equals_ascii_case_insensitive(segment, "%2e%2e");
+  return segment == ".." || text::equals_ignoring_ascii_case(segment, ".%2e") ||
+         text::equals_ignoring_ascii_case(segment, "%2e.") ||
+         text::equals_ignoring_ascii_case(segment, "%2e%2e");
 }
 
 std::optional<std::uint16_t> default_port(std::string_view scheme) {
