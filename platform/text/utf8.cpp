@@ -97,4 +97,11 @@ void append_utf8_replacing_errors(std::string& out, std::string_view input) {
   }
 }
 
+std::string_view with_utf8_errors_replaced(std::string_view input, std::string& storage) {
+  if (is_valid_utf8(input)) return input;
+  storage.clear();
+  append_utf8_replacing_errors(storage, input);
+  return storage;
+}
+
 }  // namespace text

@@ -31,4 +31,9 @@ bool is_valid_utf8(std::string_view input);
 // Appends `input` to `out`, each ill-formed sequence replaced by U+FFFD.
 void append_utf8_replacing_errors(std::string& out, std::string_view input);
 
+// `input` itself when it is well-formed UTF-8; otherwise `storage`, set to
+// `input` with each ill-formed sequence replaced by U+FFFD. The result may
+// refer to either, so it lives no longer than both.
+std::string_view with_utf8_errors_replaced(std::string_view input, std::string& storage);
+
 }  // namespace text
