@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/text/text.h"
 #include "platform/text/utf8.h"
+#include "platform/url/dot_segments.h"
 #include "platform/url/host.h"
 #include "platform/url/percent_encoding.h"
 #include "platform/url/url.h"
@@ -108,16 +108,6 @@ bool starts_with_windows_drive_letter(std::string_view s) {
   if (s.size() == 2) return true;
   const char third = s[2];
   return third == '/' || third == '\\' || third == '?' || third == '#';
-}
-
-bool is_single_dot_segment(std::string_view s) {
-  return s == "." || text::equals_ignoring_ascii_case(s, "%2e");
-}
-
-bool is_double_dot_segment(std::string_view s) {
-  return s == ".." || text::equals_ignoring_ascii_case(s, ".%2e") ||
-         text::equals_ignoring_ascii_case(s, "%2e.") ||
-         text::equals_ignoring_ascii_case(s, "%2e%2e");
 }
 
 // The path of a URL record ends where its query or fragment begins.

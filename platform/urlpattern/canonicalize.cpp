@@ -3,8 +3,8 @@
 #include <array>
 #include <vector>
 
-#include "platform/text/text.h"
 #include "platform/text/utf8.h"
+#include "platform/url/dot_segments.h"
 #include "platform/url/percent_encoding.h"
 #include "platform/url/url.h"
 #include "platform/urlpattern/code_points.h"
@@ -20,16 +20,6 @@ std::string without_tab_or_newline(std::string_view value) {
     if (c != '\t' && c != '\n' && c != '\r') result += c;
   }
   return result;
-}
-
-bool is_single_dot_segment(std::string_view segment) {
-  return segment == "." || text::equals_ignoring_ascii_case(segment, "%2e");
-}
-
-bool is_double_dot_segment(std::string_view segment) {
-  return segment == ".." || text::equals_ignoring_ascii_case(segment, ".%2e") ||
-         text::equals_ignoring_ascii_case(segment, "%2e.") ||
-         text::equals_ignoring_ascii_case(segment, "%2e%2e");
 }
 
 std::optional<std::uint16_t> default_port(std::string_view scheme) {
@@ -53,12 +43,12 @@ std::string parse_special_path(std::string_view input) {
     const char c = at_end ? '\0' : input[pointer];
     if (at_end || c == '/' || c == '\\') {
       const bool slash = !at_end;
-      if (is_double_dot_segment(buffer)) {
+      if (url::is_double_dot_segment(buffer)) {
         if (!path.empty()) path.pop_back();
         if (!slash) path.emplace_back();
-      } else if (is_single_dot_segment(buffer) && !slash) {
+      } else if (url::is_single_dot_segment(buffer) && !slash) {
         path.emplace_back();
-      } else if (!is_single_dot_segment(buffer)) {
+      } else if (!url::is_single_dot_segment(buffer)) {
         path.push_back(std::move(buffer));
       }
       buffer.clear();
