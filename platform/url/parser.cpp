@@ -15,6 +15,7 @@
 #include "platform/url/dot_segments.h"
 #include "platform/url/host.h"
 #include "platform/url/percent_encoding.h"
+#include "platform/url/special_schemes.h"
 #include "platform/url/url.h"
 
 namespace url {
@@ -49,33 +50,6 @@ enum class State : std::uint8_t {
   query,
   fragment,
 };
-
-struct SchemeKind {
-  bool special = false;
-  bool file = false;
-  int default_port = -1;
-};
-
-SchemeKind classify_scheme(std::string_view scheme) {
-  switch (scheme.size()) {
-    case 2:
-      if (scheme == "ws") return {true, false, 80};
-      break;
-    case 3:
-      if (scheme == "wss") return {true, false, 443};
-      if (scheme == "ftp") return {true, false, 21};
-      break;
-    case 4:
-      if (scheme == "http") return {true, false, 80};
-      if (scheme == "file") return {true, true, -1};
-      break;
-    case 5:
-      if (scheme == "https") return {true, false, 443};
-      break;
-    default: break;
-  }
-  return {};
-}
 
 bool is_ascii_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_ascii_digit(int c) { return c >= '0' && c <= '9'; }

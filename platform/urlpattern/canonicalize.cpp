@@ -6,6 +6,7 @@
 #include "platform/text/utf8.h"
 #include "platform/url/dot_segments.h"
 #include "platform/url/percent_encoding.h"
+#include "platform/url/special_schemes.h"
 #include "platform/url/url.h"
 #include "platform/urlpattern/code_points.h"
 
@@ -20,13 +21,6 @@ std::string without_tab_or_newline(std::string_view value) {
     if (c != '\t' && c != '\n' && c != '\r') result += c;
   }
   return result;
-}
-
-std::optional<std::uint16_t> default_port(std::string_view scheme) {
-  if (scheme == "ftp") return 21;
-  if (scheme == "http" || scheme == "ws") return 80;
-  if (scheme == "https" || scheme == "wss") return 443;
-  return std::nullopt;
 }
 
 // The URL parser's path state over a special URL whose path starts empty,
@@ -80,10 +74,7 @@ bool is_scheme_text(std::string_view value) {
 
 }  // namespace
 
-bool is_special_scheme(std::string_view scheme) {
-  return scheme == "ftp" || scheme == "file" || scheme == "http" || scheme == "https" || scheme == "ws" ||
-         scheme == "wss";
-}
+bool is_special_scheme(std::string_view scheme) { return url::classify_scheme(scheme).special; }
 
 std::expected<std::string, Error> canonicalize_protocol(std::string_view value) {
   if (value.empty()) return std::string();
@@ -166,7 +157,7 @@ std::expected<std::string, Error> canonicalize_port(std::string_view port_value,
     ++digits;
   }
   if (digits == 0) return std::unexpected(Error{"invalid port \"" + std::string(port_value) + "\""});
-  if (default_port(scheme) == port) return std::string();
+  if (url::classify_scheme(scheme).default_port == static_cast<int>(port)) return std::string();
   return std::to_string(port);
 }
 
