@@ -1,44 +1,15 @@
 #include "platform/glob/glob.h"
 
+#include "platform/text/utf8.h"
+
 namespace glob {
 namespace {
-
-struct Decoded {
-  char32_t value;
-  std::size_t length;
-};
-
-// One code point of UTF-8 text; an invalid byte reads as U+FFFD.
-Decoded decode(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  if (lead < 0x80) return {lead, 1};
-  std::size_t length = 0;
-  char32_t value = 0;
-  char32_t minimum = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, value = lead & 0x1F, minimum = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, value = lead & 0x0F, minimum = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, value = lead & 0x07, minimum = 0x10000;
-  } else {
-    return {U'\uFFFD', 1};
-  }
-  if (at + length > text.size()) return {U'\uFFFD', 1};
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) return {U'\uFFFD', 1};
-    value = (value << 6) | (byte(at + i) & 0x3F);
-  }
-  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return {U'\uFFFD', 1};
-  return {value, length};
-}
 
 std::vector<char32_t> code_points(std::string_view text) {
   std::vector<char32_t> result;
   result.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
-    const Decoded d = decode(text, at);
+    const text::DecodedCodePoint d = text::decode_utf8_code_point(text, at);
     result.push_back(d.value);
     at += d.length;
   }
@@ -132,7 +103,7 @@ bool matches(const Pattern& pattern, std::string_view text) {
     std::size_t at = 0;
     for (const Element& e : elements) {
       if (at >= text.size()) return false;
-      const Decoded d = decode(text, at);
+      const text::DecodedCodePoint d = text::decode_utf8_code_point(text, at);
       if (d.value != e.literal) return false;
       at += d.length;
     }

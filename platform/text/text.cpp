@@ -62,10 +62,7 @@ std::string_view trim_white_space(std::string_view input) {
 
 std::string to_lower(std::string_view input) {
   std::string source;
-  if (!is_valid_utf8(input)) {
-    append_utf8_replacing_errors(source, input);
-    input = source;
-  }
+  input = with_utf8_errors_replaced(input, source);
   std::string result;
   const UCaseMap* map = root_case_map();
   if (map != nullptr && input.size() <= 0x7FFFFFFF / 4) {
@@ -109,10 +106,7 @@ bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
 std::string json_string_literal(std::string_view input) {
   // A JSON text is Unicode: ill-formed UTF-8 is read as U+FFFD.
   std::string source;
-  if (!is_valid_utf8(input)) {
-    append_utf8_replacing_errors(source, input);
-    input = source;
-  }
+  input = with_utf8_errors_replaced(input, source);
   std::string out;
   out.reserve(input.size() + 2);
   out.push_back('"');

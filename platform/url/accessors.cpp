@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "platform/url/host.h"
+#include "platform/url/special_schemes.h"
 #include "platform/url/url.h"
 
 namespace url {
@@ -122,7 +123,7 @@ std::string origin(const Url& url) {
     }
     return "null";
   }
-  if (s == "http" || s == "https" || s == "ws" || s == "wss" || s == "ftp") {
+  if (const SchemeKind kind = classify_scheme(s); kind.special && !kind.file) {
     std::string out(protocol(url));
     out += "//";
     out += host_and_port(url);

@@ -503,10 +503,7 @@ std::expected<HostKind, ParseError> append_host(std::string& out, std::string_vi
     domain = decoded;
   }
   std::string sanitised;
-  if (!text::is_valid_utf8(domain)) {
-    text::append_utf8_replacing_errors(sanitised, domain);
-    domain = sanitised;
-  }
+  domain = text::with_utf8_errors_replaced(domain, sanitised);
   // 6-7. Domain to ASCII.
   if (auto result = append_domain(out, domain); !result) return std::unexpected(result.error());
   // 8. A domain that ends in a number is an IPv4 address or nothing.
@@ -533,10 +530,7 @@ std::expected<std::string, ParseError> parse_host(std::string_view input, bool i
 
 std::expected<std::string, ParseError> domain_to_ascii(std::string_view domain, bool be_strict) {
   std::string sanitised;
-  if (!text::is_valid_utf8(domain)) {
-    text::append_utf8_replacing_errors(sanitised, domain);
-    domain = sanitised;
-  }
+  domain = text::with_utf8_errors_replaced(domain, sanitised);
   if (be_strict) {
     std::optional<std::string> strict = detail::unicode_to_ascii(domain, true);
     if (!strict) return std::unexpected(ParseError::invalid_domain);

@@ -12,8 +12,10 @@
 #include <cstring>
 
 #include "platform/text/utf8.h"
+#include "platform/url/dot_segments.h"
 #include "platform/url/host.h"
 #include "platform/url/percent_encoding.h"
+#include "platform/url/special_schemes.h"
 #include "platform/url/url.h"
 
 namespace url {
@@ -49,33 +51,6 @@ enum class State : std::uint8_t {
   fragment,
 };
 
-struct SchemeKind {
-  bool special = false;
-  bool file = false;
-  int default_port = -1;
-};
-
-SchemeKind classify_scheme(std::string_view scheme) {
-  switch (scheme.size()) {
-    case 2:
-      if (scheme == "ws") return {true, false, 80};
-      break;
-    case 3:
-      if (scheme == "wss") return {true, false, 443};
-      if (scheme == "ftp") return {true, false, 21};
-      break;
-    case 4:
-      if (scheme == "http") return {true, false, 80};
-      if (scheme == "file") return {true, true, -1};
-      break;
-    case 5:
-      if (scheme == "https") return {true, false, 443};
-      break;
-    default: break;
-  }
-  return {};
-}
-
 bool is_ascii_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_ascii_digit(int c) { return c >= '0' && c <= '9'; }
 char ascii_lower(int c) { return static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c); }
@@ -93,14 +68,6 @@ bool is_plain_host_code_point(int c) {
   return c != ':' && c != '[' && c != ']' && c != '/' && c != '?' && c != '#' && c != '\\';
 }
 
-bool equals_ascii_case_insensitive(std::string_view a, std::string_view lower) {
-  if (a.size() != lower.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(static_cast<unsigned char>(a[i])) != lower[i]) return false;
-  }
-  return true;
-}
-
 bool is_windows_drive_letter(std::string_view s) {
   return s.size() == 2 && is_ascii_alpha(static_cast<unsigned char>(s[0])) &&
          (s[1] == ':' || s[1] == '|');
@@ -115,15 +82,6 @@ bool starts_with_windows_drive_letter(std::string_view s) {
   if (s.size() == 2) return true;
   const char third = s[2];
   return third == '/' || third == '\\' || third == '?' || third == '#';
-}
-
-bool is_single_dot_segment(std::string_view s) {
-  return s == "." || equals_ascii_case_insensitive(s, "%2e");
-}
-
-bool is_double_dot_segment(std::string_view s) {
-  return s == ".." || equals_ascii_case_insensitive(s, ".%2e") ||
-         equals_ascii_case_insensitive(s, "%2e.") || equals_ascii_case_insensitive(s, "%2e%2e");
 }
 
 // The path of a URL record ends where its query or fragment begins.

@@ -3,7 +3,10 @@
 #include <array>
 #include <vector>
 
+#include "platform/text/utf8.h"
+#include "platform/url/dot_segments.h"
 #include "platform/url/percent_encoding.h"
+#include "platform/url/special_schemes.h"
 #include "platform/url/url.h"
 #include "platform/urlpattern/code_points.h"
 
@@ -20,34 +23,6 @@ std::string without_tab_or_newline(std::string_view value) {
   return result;
 }
 
-bool equals_ascii_case_insensitive(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
-bool is_single_dot_segment(std::string_view segment) {
-  return segment == "." || equals_ascii_case_insensitive(segment, "%2e");
-}
-
-bool is_double_dot_segment(std::string_view segment) {
-  return segment == ".." || equals_ascii_case_insensitive(segment, ".%2e") ||
-         equals_ascii_case_insensitive(segment, "%2e.") || equals_ascii_case_insensitive(segment, "%2e%2e");
-}
-
-std::optional<std::uint16_t> default_port(std::string_view scheme) {
-  if (scheme == "ftp") return 21;
-  if (scheme == "http" || scheme == "ws") return 80;
-  if (scheme == "https" || scheme == "wss") return 443;
-  return std::nullopt;
-}
-
 // The URL parser's path state over a special URL whose path starts empty,
 // as entered from the path start state with a state override; returns the
 // URL path serialisation.
@@ -62,12 +37,12 @@ std::string parse_special_path(std::string_view input) {
     const char c = at_end ? '\0' : input[pointer];
     if (at_end || c == '/' || c == '\\') {
       const bool slash = !at_end;
-      if (is_double_dot_segment(buffer)) {
+      if (url::is_double_dot_segment(buffer)) {
         if (!path.empty()) path.pop_back();
         if (!slash) path.emplace_back();
-      } else if (is_single_dot_segment(buffer) && !slash) {
+      } else if (url::is_single_dot_segment(buffer) && !slash) {
         path.emplace_back();
-      } else if (!is_single_dot_segment(buffer)) {
+      } else if (!url::is_single_dot_segment(buffer)) {
         path.push_back(std::move(buffer));
       }
       buffer.clear();
@@ -75,7 +50,7 @@ std::string parse_special_path(std::string_view input) {
       ++pointer;
       continue;
     }
-    const std::size_t length = decode_code_point(input, pointer).length;
+    const std::size_t length = text::decode_utf8_code_point(input, pointer).length;
     url::percent_encode_append(buffer, input.substr(pointer, length), url::EncodeSet::path);
     pointer += length;
   }
@@ -99,10 +74,7 @@ bool is_scheme_text(std::string_view value) {
 
 }  // namespace
 
-bool is_special_scheme(std::string_view scheme) {
-  return scheme == "ftp" || scheme == "file" || scheme == "http" || scheme == "https" || scheme == "ws" ||
-         scheme == "wss";
-}
+bool is_special_scheme(std::string_view scheme) { return url::classify_scheme(scheme).special; }
 
 std::expected<std::string, Error> canonicalize_protocol(std::string_view value) {
   if (value.empty()) return std::string();
@@ -185,7 +157,7 @@ std::expected<std::string, Error> canonicalize_port(std::string_view port_value,
     ++digits;
   }
   if (digits == 0) return std::unexpected(Error{"invalid port \"" + std::string(port_value) + "\""});
-  if (default_port(scheme) == port) return std::string();
+  if (url::classify_scheme(scheme).default_port == static_cast<int>(port)) return std::string();
   return std::to_string(port);
 }
 
@@ -220,7 +192,7 @@ std::expected<std::string, Error> canonicalize_opaque_pathname(std::string_view 
       ++pointer;
       continue;
     }
-    const std::size_t length = decode_code_point(input, pointer).length;
+    const std::size_t length = text::decode_utf8_code_point(input, pointer).length;
     url::percent_encode_append(path, std::string_view(input).substr(pointer, length), url::EncodeSet::c0_control);
     pointer += length;
   }
@@ -242,7 +214,7 @@ std::string to_scalar_value_string(std::string_view input) {
   result.reserve(input.size());
   std::size_t position = 0;
   while (position < input.size()) {
-    const CodePoint decoded = decode_code_point(input, position);
+    const text::DecodedCodePoint decoded = text::decode_utf8_code_point(input, position);
     if (decoded.value == U'\uFFFD' && decoded.length == 1) {
       append_code_point(result, decoded.value);
     } else {

@@ -1,7 +1,7 @@
 #pragma once
-// Code points of UTF-8 text for the pattern-string algorithms, which the
-// WHATWG URL Pattern Standard writes over code points. Positions are byte
-// offsets; an invalid byte reads as U+FFFD and advances by one.
+// Code points for the pattern-string algorithms, which the WHATWG URL
+// Pattern Standard writes over code points. They read UTF-8 text with
+// text::decode_utf8_code_point, at byte offsets.
 
 #include <cstddef>
 #include <string>
@@ -9,12 +9,6 @@
 
 namespace urlpattern {
 
-struct CodePoint {
-  char32_t value;
-  std::size_t length;  // bytes it occupies in the input
-};
-
-CodePoint decode_code_point(std::string_view input, std::size_t position);
 void append_code_point(std::string& out, char32_t code_point);
 
 // The standard's "is a valid name code point": IdentifierStart for the

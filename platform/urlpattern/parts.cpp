@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/text/utf8.h"
 #include "platform/urlpattern/code_points.h"
 #include "platform/urlpattern/tokenizer.h"
 
@@ -140,9 +141,20 @@ std::string_view convert_a_modifier_to_a_string(PartModifier modifier) {
 
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
+// `input` with a backslash before each character of `special`.
+std::string escape_characters(std::string_view input, std::string_view special) {
+  std::string result;
+  result.reserve(input.size());
+  for (const char c : input) {
+    if (special.find(c) != std::string_view::npos) result += '\\';
+    result += c;
+  }
+  return result;
+}
+
 bool starts_with_valid_name_code_point(std::string_view text) {
   if (text.empty()) return false;
-  return is_valid_name_code_point(decode_code_point(text, 0).value, false);
+  return is_valid_name_code_point(text::decode_utf8_code_point(text, 0).value, false);
 }
 
 }  // namespace
@@ -354,34 +366,11 @@ std::string generate_pattern_string(const PartList& part_list, const Options& op
 }
 
 std::string escape_regexp_string(std::string_view input) {
-  std::string result;
-  result.reserve(input.size());
-  for (const char c : input) {
-    switch (c) {
-      case '.': case '+': case '*': case '?': case '^': case '$': case '{': case '}':
-      case '(': case ')': case '[': case ']': case '|': case '/': case '\\':
-        result += '\\';
-        break;
-      default: break;
-    }
-    result += c;
-  }
-  return result;
+  return escape_characters(input, ".+*?^${}()[]|/\\");
 }
 
 std::string escape_pattern_string(std::string_view input) {
-  std::string result;
-  result.reserve(input.size());
-  for (const char c : input) {
-    switch (c) {
-      case '+': case '*': case '?': case ':': case '{': case '}': case '(': case ')': case '\\':
-        result += '\\';
-        break;
-      default: break;
-    }
-    result += c;
-  }
-  return result;
+  return escape_characters(input, "+*?:{}()\\");
 }
 
 }  // namespace urlpattern

@@ -1,5 +1,6 @@
 #include "platform/urlpattern/tokenizer.h"
 
+#include "platform/text/utf8.h"
 #include "platform/urlpattern/code_points.h"
 
 namespace urlpattern {
@@ -15,7 +16,7 @@ struct Tokenizer {
   bool failed = false;
 
   void get_next_code_point() {
-    const CodePoint decoded = decode_code_point(input, next_index);
+    const text::DecodedCodePoint decoded = text::decode_utf8_code_point(input, next_index);
     code_point = decoded.value;
     next_index += decoded.length;
   }

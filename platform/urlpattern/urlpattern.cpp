@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/url/special_schemes.h"
 #include "platform/urlpattern/canonicalize.h"
 
 namespace urlpattern {
@@ -16,10 +17,8 @@ bool hostname_pattern_is_an_ipv6_address(std::string_view input) {
 }
 
 bool is_default_port_text(std::string_view scheme, std::string_view port) {
-  if (scheme == "ftp") return port == "21";
-  if (scheme == "http" || scheme == "ws") return port == "80";
-  if (scheme == "https" || scheme == "wss") return port == "443";
-  return false;
+  const int default_port = url::classify_scheme(scheme).default_port;
+  return default_port >= 0 && port == std::to_string(default_port);
 }
 
 Init sanitized(const Init& init) {

@@ -1,28 +1,16 @@
 #include "src/lib/navigation_policy.h"
 
+#include "platform/text/text.h"
 #include "src/lib/service_hosts.h"
 
 namespace {
 
-// ASCII letters equal without regard to case, every other byte exactly.
-// `service_host` is lower case, so only the host's letters need folding; the
-// exact comparison, which the parser's lower-cased hosts meet, comes first.
-bool equals_service_host(std::string_view host, std::string_view service_host) {
-  if (host.size() != service_host.size()) return false;
-  if (host == service_host) return true;
-  for (std::size_t i = 0; i < host.size(); ++i) {
-    char c = host[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != service_host[i]) return false;
-  }
-  return true;
-}
-
 bool is_service_host(const url::Url& target) {
   const std::optional<std::string_view> host = url::host(target);
   if (!host) return false;
-  return equals_service_host(*host, service_hosts.web_host) || equals_service_host(*host, service_hosts.bare_domain) ||
-         equals_service_host(*host, service_hosts.api_host);
+  return text::equals_ignoring_ascii_case(*host, service_hosts.web_host) ||
+         text::equals_ignoring_ascii_case(*host, service_hosts.bare_domain) ||
+         text::equals_ignoring_ascii_case(*host, service_hosts.api_host);
 }
 
 }  // namespace

@@ -109,4 +109,31 @@ TEST(Utf8, ReplacesIllFormedSequences) {
   }
 }
 
+TEST(Utf8, DecodesOneCodePointOrOneReplacementByte) {
+  struct Case {
+    std::string input;
+    char32_t value;
+    std::size_t length;
+  };
+  const Case cases[] = {
+      {"a", U'a', 1},
+      {"\xC3\xA9", U'\u00E9', 2},
+      {"\xE2\x82\xAC", U'\u20AC', 3},
+      {"\xF0\x9F\x98\x80", U'\U0001F600', 4},
+      {"\xF4\x8F\xBF\xBF", U'\U0010FFFF', 4},
+      {"\xFF", U'\uFFFD', 1},
+      {"\x80", U'\uFFFD', 1},              // stray continuation byte
+      {"\xE2\x82", U'\uFFFD', 1},          // truncated
+      {"\xC0\xAF", U'\uFFFD', 1},          // overlong
+      {"\xE0\x9F\xBF", U'\uFFFD', 1},      // overlong
+      {"\xED\xA0\x80", U'\uFFFD', 1},      // surrogate
+      {"\xF4\x90\x80\x80", U'\uFFFD', 1},  // above U+10FFFF
+  };
+  for (const auto& [input, value, length] : cases) {
+    const text::DecodedCodePoint decoded = text::decode_utf8_code_point("x" + input, 1);
+    EXPECT_EQ(decoded.value, value) << testing::PrintToString(input);
+    EXPECT_EQ(decoded.length, length) << testing::PrintToString(input);
+  }
+}
+
 }  // namespace
