@@ -93,6 +93,9 @@ std::string to_lower(std::string_view input) {
 
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
+  // Texts equal to the byte (a parsed URL's lower-cased host against a
+  // lower-case name, the common case) need no folding.
+  if (a == b) return true;
   for (std::size_t i = 0; i < a.size(); ++i) {
     char x = a[i];
     char y = b[i];
