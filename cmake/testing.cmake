@@ -44,3 +44,8 @@ function(sorbenta_benchmark name)
   target_compile_definitions(${name} PRIVATE
     SORBENTA_CONFORMANCE_DIR="${SORBENTA_CONFORMANCE_DIR}")
 endfunction()
+
+# Desktop tests start the real program, which loads the service's pages:
+# their commands go through this runner, which gives them a network name space
+# with loopback only (see the script).
+set(SORBENTA_OFFLINE_RUNNER ${CMAKE_SOURCE_DIR}/platform/shell/desktop/tests/offline.sh)
