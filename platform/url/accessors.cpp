@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "platform/url/host.h"
-#include "platform/url/special_schemes.h"
+#include "platform/url/scheme_kinds.h"
 #include "platform/url/url.h"
 
 namespace url {

@@ -15,7 +15,7 @@
 #include "platform/url/dot_segments.h"
 #include "platform/url/host.h"
 #include "platform/url/percent_encoding.h"
-#include "platform/url/special_schemes.h"
+#include "platform/url/scheme_kinds.h"
 #include "platform/url/url.h"
 
 namespace url {

@@ -6,7 +6,7 @@
 #include "platform/text/utf8.h"
 #include "platform/url/dot_segments.h"
 #include "platform/url/percent_encoding.h"
-#include "platform/url/special_schemes.h"
+#include "platform/url/scheme_kinds.h"
 #include "platform/url/url.h"
 #include "platform/urlpattern/code_points.h"
 

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "platform/url/special_schemes.h"
+#include "platform/url/scheme_kinds.h"
 #include "platform/urlpattern/canonicalize.h"
 
 namespace urlpattern {
