@@ -1,0 +1,62 @@
+#pragma once
+// The wire between the page-side core script (the first of the context's
+// bridge scripts) and the shell's page bridge. Both sides follow this text.
+//
+// Page to shell: one script message handler with a reply, registered on
+// every web view under `message_handler_name`. The core script posts one
+// text per call:
+//
+//     window.webkit.messageHandlers.<message_handler_name>.postMessage(
+//         JSON.stringify({"key": <web-view key>, "cmd": <command name>, "args": <JSON value>}))
+//
+// and the returned promise resolves with one reply text, a JSON object with
+// exactly one member: {"ok": <result>} (the call's promise resolves with the
+// result) or {"error": <value>} (it rejects with the value, a string for every
+// error the shell makes). Requests over `max_request_bytes`, malformed JSON,
+// a missing "cmd" or unknown members are answered with an error; a request
+// whose "key" is not the web view's key is dropped unanswered.
+//
+// The web-view key: 32 lower-case hex digits from the system's random source,
+// made when the web view is built. The shell injects the core script wrapped
+// as
+//
+//     (function (__shellIpcKey) {<core script>})("<key>");
+//
+// so the key lives in the script's closure and never on a global. Frames
+// other than the main frame, and other script worlds, get no scripts and no
+// key.
+//
+// Shell to page: the shell evaluates, in the web view's main frame,
+//
+//     window.__SHELL_IPC__.callback(<callback id>, <JSON value>);
+//
+// `window.__SHELL_IPC__` is defined by the core script (read-only, not
+// enumerable). Callback ids are made on the page by
+// `window.__SHELL__.core.transformCallback(fn, once)` (unsigned 32-bit
+// integers); an id the page no longer knows is ignored there.
+//
+// Events: "plugin:event|listen" takes {"event", "target", "handler": <callback
+// id>} and returns the listener's event id; an event reaches the handler as
+// {"event": <name>, "id": <event id>, "payload": <JSON value>}.
+//
+// Channels: a page-side Channel is a callback id passed in a command's
+// arguments as the text "__CHANNEL__:<id>". Each message the shell sends
+// through it arrives as {"index": n, "message": <JSON value>} with n counting
+// from 0 per channel, and the page delivers them in index order. A message
+// of more than `channel_inline_bytes` goes as {"index": n, "fetch": <data id>}
+// and the page fetches it with `channel_fetch_command` and {"id": <data id>}:
+// exempt from the permission check, it answers only data addressed to the
+// calling web view, once.
+
+#include <cstddef>
+#include <string_view>
+
+namespace shell::bridge {
+
+inline constexpr std::string_view message_handler_name = "__shell_ipc__";
+inline constexpr std::string_view channel_fetch_command = "plugin:__channel__|fetch";
+inline constexpr std::string_view channel_prefix = "__CHANNEL__:";
+inline constexpr std::size_t max_request_bytes = 16u * 1024 * 1024;
+inline constexpr std::size_t channel_inline_bytes = 8u * 1024;
+
+}  // namespace shell::bridge
