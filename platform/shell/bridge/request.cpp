@@ -1,0 +1,112 @@
+#include "platform/shell/bridge/request.h"
+
+#include <sys/random.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+
+#include "platform/shell/bridge/protocol.h"
+#include "platform/shell/runtime.h"
+
+namespace shell::bridge {
+namespace {
+
+// Compares the keys in time independent of where they first differ.
+bool same_key(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  unsigned char difference = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return difference == 0;
+}
+
+RequestFault answer(std::string message) { return RequestFault{.drop = false, .message = std::move(message)}; }
+
+}  // namespace
+
+bool json_depth_within(std::string_view text, int limit) {
+  int depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        in_string = false;
+      }
+      continue;
+    }
+    if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return false;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
+
+std::expected<Request, RequestFault> decode_request(std::string_view body, std::string_view webview_key) {
+  if (body.size() > max_request_bytes) {
+    return std::unexpected(answer("request too large: " + std::to_string(body.size()) + " bytes, at most " +
+                                  std::to_string(max_request_bytes)));
+  }
+  if (!json_depth_within(body, max_json_depth + 1)) {
+    return std::unexpected(answer("request nested too deeply"));
+  }
+  Json message = Json::parse(body, nullptr, /*allow_exceptions=*/false);
+  if (message.is_discarded()) return std::unexpected(answer("malformed request: not JSON"));
+  if (!message.is_object()) return std::unexpected(answer("malformed request: not a JSON object"));
+
+  const auto key = message.find("key");
+  if (key == message.end() || !key->is_string() || !same_key(key->get_ref<const std::string&>(), webview_key)) {
+    return std::unexpected(RequestFault{.drop = true, .message = {}});
+  }
+  for (const auto& [name, value] : message.items()) {
+    if (name != "key" && name != "cmd" && name != "args") {
+      return std::unexpected(answer("malformed request: unknown member \"" + name + "\""));
+    }
+  }
+  const auto command = message.find("cmd");
+  if (command == message.end() || !command->is_string() || command->get_ref<const std::string&>().empty()) {
+    return std::unexpected(answer("malformed request: \"cmd\" must be a non-empty string"));
+  }
+  Request request{.command = command->get<std::string>(), .args = nullptr};
+  if (auto args = message.find("args"); args != message.end()) request.args = std::move(*args);
+  return request;
+}
+
+std::string encode_reply(const std::expected<Json, Json>& outcome) {
+  Json reply = Json::object();
+  if (outcome) {
+    reply["ok"] = *outcome;
+  } else {
+    reply["error"] = outcome.error();
+  }
+  return reply.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string make_webview_key() {
+  std::array<std::uint8_t, 16> bytes{};
+  std::size_t filled = 0;
+  while (filled < bytes.size()) {
+    const ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      panic("failed to read the random source for a web-view key");
+    }
+    filled += static_cast<std::size_t>(got);
+  }
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string key;
+  key.reserve(bytes.size() * 2);
+  for (const std::uint8_t byte : bytes) {
+    key.push_back(digits[byte >> 4]);
+    key.push_back(digits[byte & 0x0f]);
+  }
+  return key;
+}
+
+}  // namespace shell::bridge
