@@ -1,0 +1,23 @@
+#pragma once
+// The shell's page commands, plug-in by plug-in: each adder puts its
+// handlers into the application's command table under their full names
+// ("plugin:<plug-in>|<command>"). Which of them a page may call is decided
+// by the permission check before a handler runs.
+
+#include <memory>
+#include <string_view>
+
+#include "platform/shell/app.h"
+#include "platform/shell/bridge/dispatch.h"
+
+namespace shell::commands {
+
+// The version of this web-view application shell, answered by the app
+// plug-in's shell_version.
+inline constexpr std::string_view shell_version = SORBENTA_SHELL_VERSION;
+
+void add_app_commands(bridge::CommandTable& table, const std::weak_ptr<AppState>& app);
+void add_autostart_commands(bridge::CommandTable& table, const std::weak_ptr<AppState>& app);
+void add_deep_link_commands(bridge::CommandTable& table, const std::weak_ptr<AppState>& app);
+
+}  // namespace shell::commands
