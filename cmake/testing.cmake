@@ -1,10 +1,11 @@
 include(GoogleTest)
 
-# sorbenta_unit_test(NAME SOURCES ... LIBS ...)
+# sorbenta_unit_test(NAME SOURCES ... LIBS ... [LABELS ...] [DEFINITIONS ...] [DEPENDS ...])
 # A GoogleTest executable whose cases are registered with CTest under the
-# label "unit" (run again under the sanitizers in CI).
+# label "unit" (run again under the sanitizers in CI). DEFINITIONS are extra
+# compile definitions, DEPENDS targets built before it.
 function(sorbenta_unit_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;DEFINITIONS;DEPENDS" ${ARGN})
   if(SORBENTA_FUZZ)
     return()  # the fuzz build holds the fuzz targets only
   endif()
@@ -12,7 +13,11 @@ function(sorbenta_unit_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     SORBENTA_CONFORMANCE_DIR="${SORBENTA_CONFORMANCE_DIR}"
-    SORBENTA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    SORBENTA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    ${T_DEFINITIONS})
+  if(T_DEPENDS)
+    add_dependencies(${name} ${T_DEPENDS})
+  endif()
   set(labels unit ${T_LABELS})
   gtest_discover_tests(${name} PROPERTIES LABELS "${labels}" DISCOVERY_TIMEOUT 60)
 endfunction()
@@ -33,14 +38,16 @@ function(sorbenta_fuzz_target name)
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
 endfunction()
 
-# sorbenta_benchmark(NAME SOURCES ... LIBS ...)
+# sorbenta_benchmark(NAME SOURCES ... LIBS ... [OPTIONS ...])
+# OPTIONS are extra compile options.
 function(sorbenta_benchmark name)
-  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS;OPTIONS" ${ARGN})
   if(NOT SORBENTA_BENCH)
     return()
   endif()
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  target_compile_options(${name} PRIVATE ${B_OPTIONS})
   target_compile_definitions(${name} PRIVATE
     SORBENTA_CONFORMANCE_DIR="${SORBENTA_CONFORMANCE_DIR}")
 endfunction()

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "src/lib/navigation_policy.h"
-#include "src/lib/service_hosts.h"
+#include "context/service_hosts.h"
 
 namespace {
 std::atomic<std::size_t> allocations{0};
@@ -40,7 +40,7 @@ void run(benchmark::State& state, const std::vector<url::Url>& urls) {
   std::size_t allowed = 0;
   const std::size_t before = allocations.load();
   for (auto _ : state) {
-    for (const url::Url& target : urls) allowed += is_navigation_allowed(target);
+    for (const url::Url& target : urls) allowed += sorbenta::is_navigation_allowed(target);
     benchmark::DoNotOptimize(allowed);
   }
   const std::size_t made = allocations.load() - before;

@@ -5,7 +5,7 @@
 
 #include "context/app_context.h"
 #include "context/permissions/permissions.h"
-#include "src/lib/service_hosts.h"
+#include "context/service_hosts.h"
 
 namespace {
 

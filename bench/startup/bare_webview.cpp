@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "src/lib/service_hosts.h"
+#include "context/service_hosts.h"
 
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);

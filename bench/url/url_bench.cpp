@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/url/url.h"
-#include "src/lib/service_hosts.h"
+#include "context/service_hosts.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "context/permissions/manifest_data.h"
 #include "platform/acl/remote_origin.h"
 #include "platform/glob/glob.h"
-#include "src/lib/service_hosts.h"
+#include "context/service_hosts.h"
 
 namespace context {
 namespace {

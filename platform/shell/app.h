@@ -1,9 +1,9 @@
 #pragma once
 // The web-view application shell: application builder and event loop, app
 // and window handles, windows with their web views, window and application
-// events, menus and the tray. One API; the backend is chosen at link time:
-// platform/shell/headless (in memory, for tests) or platform/shell/desktop
-// (GTK 3 + WebKitGTK).
+// events, menus and the tray. Implemented once over a narrow port
+// (platform/shell/port.h); the builder's backend says which port: the
+// desktop (GTK 3 + WebKitGTK, loaded at run time) or the recording test port.
 //
 // Everything here is called on the main (event-loop) thread.
 
@@ -22,8 +22,9 @@
 namespace shell {
 
 // ---------------------------------------------------------------- handles
-struct AppState;     // defined by the backend
-struct WindowState;  // defined by the backend
+struct AppState;     // platform/shell/state.h
+struct WindowState;  // platform/shell/state.h
+struct Backend;      // platform/shell/backend.h
 
 // Cheap, copyable handles; copies refer to the same application or window.
 struct AppHandle {
@@ -51,6 +52,8 @@ using SetupHook = std::function<Result<>(AppHandle)>;
 struct AppBuilder {
   std::vector<Facility> facilities;
   SetupHook setup;  // called once, on the main thread, when the loop is ready
+  std::vector<std::string> arguments;      // the process's arguments, program path first
+  std::shared_ptr<const Backend> backend;  // what the application runs on
 };
 
 AppBuilder app_builder_default();
@@ -59,10 +62,12 @@ void set_setup_hook(AppBuilder& builder, SetupHook hook);
 
 // Builds the application from the builder and the context and runs its event
 // loop. Initialises the facilities in order (a second launch ends inside the
-// single-instance facility with exit code 0), then calls the setup hook; a
-// failing setup is the fatal stop "Failed to setup app: " + error. The loop
-// ends the process with the exit code that was asked for. Returns only on
-// an error of building or running.
+// single-instance facility with exit code 0), then loads the backend's port
+// (a port that can't be loaded ends the start with exit code 101) and calls
+// the setup hook; a failing setup is the fatal stop "Failed to setup app: " +
+// error. The loop ends the process with the exit code that was asked for.
+// Returns an error of building or running; success only when the loop ended
+// without an exit being asked for (the recording port's loop does).
 Result<> build_and_run(AppBuilder builder, AppContext context);
 
 // ---------------------------------------------------------------- running app
@@ -70,6 +75,8 @@ Result<> build_and_run(AppBuilder builder, AppContext context);
 Result<> add_facility(const AppHandle& app, Facility facility);
 bool has_facility(const AppHandle& app, std::string_view name);
 const AppContext& context(const AppHandle& app);
+// The process's arguments as the builder was given them, program path first.
+const std::vector<std::string>& launch_arguments(const AppHandle& app);
 // The context's default window icon, or none.
 std::optional<Image> default_window_icon(const AppHandle& app);
 // Asks the event loop to end; the exit clean-up runs (tray removed,
@@ -131,11 +138,23 @@ struct WindowEvent {
 using WindowEventHandler = std::function<void(const WindowEvent&)>;
 std::uint32_t on_window_event(const WindowHandle& window, WindowEventHandler handler);
 
-// Carried out at once on the main thread.
+// Carried out at once on the main thread; a destroyed window is an error.
 Result<> show(const WindowHandle& window);
 Result<> hide(const WindowHandle& window);
+Result<> minimize(const WindowHandle& window);
 Result<> unminimize(const WindowHandle& window);
 Result<> set_focus(const WindowHandle& window);
+// The inner size in logical pixels, kept within the window's minimum size.
+Result<> set_size(const WindowHandle& window, double inner_width, double inner_height);
+
+struct WindowStatus {
+  bool visible = false;
+  bool minimized = false;
+  bool focused = false;
+  double inner_width = 0;
+  double inner_height = 0;
+};
+Result<WindowStatus> window_status(const WindowHandle& window);
 // Evaluates a script in the window's web view; no result is awaited.
 Result<> eval(const WindowHandle& window, std::string_view script);
 

@@ -1,8 +1,8 @@
 #pragma once
 // The context record that the application hands to the shell at start: its
 // configuration, package details, default window icon, permission authority,
-// embedded assets and page-side bridge scripts. Built once (see
-// context/build_app_context.h) and moved, never copied, into the shell.
+// embedded assets and page-side bridge scripts. Built once by the
+// application and moved, never copied, into the shell.
 
 #include <array>
 #include <cstdint>
@@ -46,7 +46,9 @@ struct Image {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
 };
-std::span<const std::uint8_t> rgba(const Image& image);
+inline std::span<const std::uint8_t> rgba(const Image& image) {
+  return std::visit([](const auto& pixels) { return std::span<const std::uint8_t>(pixels); }, image.pixels);
+}
 
 // Plug-in settings: plug-in name to its JSON value. nlohmann::json objects
 // keep their keys in byte order.

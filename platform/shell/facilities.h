@@ -1,6 +1,7 @@
 #pragma once
 // The shell's facilities: single instance, deep links, desktop notifications,
-// the URL opener and log-in start. Each backend implements them.
+// the URL opener and log-in start. Their records live in the application's
+// facility registry; what they do on the desktop goes through the port.
 
 #include <optional>
 #include <span>
@@ -16,15 +17,18 @@ namespace shell {
 // arguments (program path first) and working directory.
 using SecondInstanceCallback =
     std::function<void(const AppHandle&, std::vector<std::string> arguments, std::string working_directory)>;
-// Registered as "single-instance". When another instance with the context's
-// identifier runs, hands this launch over and ends the process with code 0.
+// Registered as "single-instance". Claims the context's identifier through
+// the builder's backend; when another instance holds it, hands this launch's
+// arguments and working directory over and ends the process with code 0 (an
+// instance that can't be reached: a message and exit code 101). The
+// identifier is given up at exit.
 Facility single_instance_facility(SecondInstanceCallback on_second_instance);
 
 // ---------------------------------------------------------------- deep links
 inline constexpr std::string_view deep_link_event = "deep-link://new-url";
 // Registered as "deep-link"; reads its schemes from the context's plug-in
 // settings ("deep-link" / "desktop" / "schemes"). On start it records a lone
-// argument of a configured scheme as the current deep link.
+// launch argument of a configured scheme as the current deep link.
 Facility deep_link_facility();
 bool deep_link_present(const AppHandle& app);
 // Registers every configured scheme for the user with the desktop.
@@ -38,7 +42,12 @@ void deep_link_handle_arguments(const AppHandle& app, std::span<const std::strin
 
 // ---------------------------------------------------------------- notifications, opener
 Facility notification_facility();                 // "notification"
-Facility opener_facility(bool intercept_links);   // "opener"
+// "opener"; with `intercept_links` a page script hands clicks that would
+// open a new window on http, https, mailto and tel links to open_link.
+Facility opener_facility(bool intercept_links);
+// Opens `link` with the desktop's default handler when it parses as an
+// http, https, mailto or tel URL; an error otherwise or without the facility.
+Result<> opener_open_link(const AppHandle& app, std::string_view link);
 
 // ---------------------------------------------------------------- log-in start
 Facility autostart_facility(std::vector<std::string> extra_arguments);  // "autostart"

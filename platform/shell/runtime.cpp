@@ -14,6 +14,8 @@
 #include <exception>
 #include <thread>
 
+#include "platform/text/utf8.h"
+
 namespace shell {
 
 struct ThreadState {
@@ -35,45 +37,6 @@ namespace {
 
 const std::thread::id main_thread_id = std::this_thread::get_id();
 thread_local const std::string* thread_name = nullptr;
-
-std::vector<std::string>& stored_arguments() {
-  static std::vector<std::string> arguments;
-  return arguments;
-}
-
-// Well-formed UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
-bool is_valid_utf8(std::string_view text) {
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    std::size_t length;
-    unsigned char low = 0x80;
-    unsigned char high = 0xbf;
-    if (lead < 0x80) {
-      ++at;
-      continue;
-    } else if (lead >= 0xc2 && lead <= 0xdf) {
-      length = 2;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-      length = 3;
-      if (lead == 0xe0) low = 0xa0;
-      if (lead == 0xed) high = 0x9f;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-      length = 4;
-      if (lead == 0xf0) low = 0x90;
-      if (lead == 0xf4) high = 0x8f;
-    } else {
-      return false;
-    }
-    if (text.size() - at < length) return false;
-    for (std::size_t i = 1; i < length; ++i) {
-      const auto next = static_cast<unsigned char>(text[at + i]);
-      if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xbf)) return false;
-    }
-    at += length;
-  }
-  return true;
-}
 
 void* thread_entry(void* raw) {
   // The thread keeps its own reference, so that the state outlives a
@@ -139,20 +102,18 @@ void exit_process(int code) {
   std::_Exit(code);
 }
 
-void set_process_arguments(int argc, char** argv) {
-  auto& arguments = stored_arguments();
-  arguments.clear();
+std::vector<std::string> process_arguments(int argc, char** argv) {
+  std::vector<std::string> arguments;
   for (int i = 0; i < argc; ++i) {
     if (argv[i] == nullptr) break;
     std::string_view argument(argv[i]);
     // Arguments are texts; one that is not valid UTF-8 is skipped, except
     // the program path, which always comes first.
-    if (i > 0 && !is_valid_utf8(argument)) continue;
+    if (i > 0 && !text::is_valid_utf8(argument)) continue;
     arguments.emplace_back(argument);
   }
+  return arguments;
 }
-
-std::vector<std::string> process_arguments() { return stored_arguments(); }
 
 std::string current_directory() {
   std::string buffer(PATH_MAX, '\0');

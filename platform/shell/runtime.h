@@ -48,9 +48,9 @@ void write_error_line(std::string_view line);
 // Ends the process with `code` at once.
 [[noreturn]] void exit_process(int code);
 
-// The process's arguments, program path first, as main received them.
-void set_process_arguments(int argc, char** argv);
-std::vector<std::string> process_arguments();
+// The process's arguments as main received them, program path first. An
+// argument that is not valid UTF-8 is skipped, except the program path.
+std::vector<std::string> process_arguments(int argc, char** argv);
 // The current working directory, or an empty text.
 std::string current_directory();
 

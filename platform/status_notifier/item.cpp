@@ -6,9 +6,22 @@
 #include <string_view>
 
 #include "platform/status_notifier/item_state.h"
+#include "platform/text/utf8.h"
 
 namespace status_notifier {
 namespace {
+
+// The bus carries UTF-8 texts without NUL only.
+bool is_bus_text(std::string_view text) {
+  return text.find('\0') == std::string_view::npos && text::is_valid_utf8(text);
+}
+
+bool carries_bus_texts(const ItemSettings& settings) {
+  if (!is_bus_text(settings.id) || !is_bus_text(settings.tooltip)) return false;
+  for (const MenuEntry& entry : settings.menu)
+    if (!is_bus_text(entry.label)) return false;
+  return true;
+}
 
 constexpr const char* watcher_name = "org.kde.StatusNotifierWatcher";
 
@@ -109,7 +122,7 @@ void on_watcher_appeared(GDBusConnection* connection, const gchar*, const gchar*
                          G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
 }
 
-shell::Result<> request_name(GDBusConnection* connection, const std::string& name) {
+Result<> request_name(GDBusConnection* connection, const std::string& name) {
   constexpr guint32 do_not_queue = 4;
   constexpr guint32 primary_owner = 1;
   GError* error = nullptr;
@@ -120,12 +133,12 @@ shell::Result<> request_name(GDBusConnection* connection, const std::string& nam
   if (!reply) {
     std::string message = "cannot own the tray's bus name: " + std::string(error->message);
     g_error_free(error);
-    return shell::fail(std::move(message));
+    return std::unexpected(Error{std::move(message)});
   }
   guint32 result = 0;
   g_variant_get(reply, "(u)", &result);
   g_variant_unref(reply);
-  if (result != primary_owner) return shell::fail("the tray's bus name " + name + " is taken");
+  if (result != primary_owner) return std::unexpected(Error{"the tray's bus name " + name + " is taken"});
   return {};
 }
 
@@ -142,8 +155,8 @@ std::string next_bus_name() {
   return "org.kde.StatusNotifierItem-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
 }
 
-shell::Error take_error(std::string_view what, GError* error) {
-  shell::Error out{std::string(what) + ": " + (error ? error->message : "unknown error")};
+Error take_error(std::string_view what, GError* error) {
+  Error out{std::string(what) + ": " + (error ? error->message : "unknown error")};
   if (error) g_error_free(error);
   return out;
 }
@@ -173,7 +186,8 @@ Item::~Item() {
   if (connection) g_object_unref(connection);
 }
 
-shell::Result<std::shared_ptr<Item>> export_item(ItemSettings settings, MenuActivated on_menu_activated) {
+Result<std::shared_ptr<Item>> export_item(ItemSettings settings, MenuActivated on_menu_activated) {
+  if (!carries_bus_texts(settings)) return std::unexpected(Error{"the tray's texts must be UTF-8 text without NUL"});
   auto item = std::make_shared<Item>();
   item->settings = std::move(settings);
   item->on_menu_activated = std::move(on_menu_activated);

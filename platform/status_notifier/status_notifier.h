@@ -9,6 +9,7 @@
 // after the bus call that carried them has been answered.
 
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,9 +18,16 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/shell/error.h"
 
 namespace status_notifier {
+
+// What went wrong, as text.
+struct Error {
+  std::string message;
+};
+
+template <class T = void>
+using Result = std::expected<T, Error>;
 
 // An icon image as the convention carries it: 32-bit ARGB pixels in network
 // byte order (bytes alpha, red, green, blue), rows top to bottom.
@@ -53,17 +61,13 @@ using MenuActivated = std::function<void(std::size_t index)>;
 
 struct Item;  // the exported objects, the bus name and the watcher watch
 
-// Whether `text` can travel on the bus, which carries UTF-8 texts without
-// NUL only: the item's texts and its menu's labels must be such texts.
-bool is_bus_text(std::string_view text);
-
 // Whether the session bus can be reached (there is no notification area
 // without one).
 bool session_bus_reachable();
 
 // Connects to the session bus, exports the item and its menu under a name of
 // their own, and registers with the watcher now and whenever one appears.
-shell::Result<std::shared_ptr<Item>> export_item(ItemSettings settings, MenuActivated on_menu_activated);
+Result<std::shared_ptr<Item>> export_item(ItemSettings settings, MenuActivated on_menu_activated);
 
 // Takes the item off the bus: its objects and its name are gone, and the
 // release has reached the bus, when this returns. Safe to call twice.

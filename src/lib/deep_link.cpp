@@ -9,6 +9,8 @@
 #include "src/lib/navigation_policy.h"
 #include "src/lib/service_urls.h"
 
+namespace sorbenta {
+
 namespace {
 
 std::optional<ConversationId> non_blank(std::string_view candidate) {
@@ -99,3 +101,5 @@ void navigate_to_url(const shell::WindowHandle& window, std::string_view url) {
   script += ");";
   (void)shell::eval(window, script);
 }
+
+}  // namespace sorbenta

@@ -7,6 +7,8 @@
 
 #include "platform/shell/app.h"
 
+namespace sorbenta {
+
 // A conversation's identifier taken from a link: not empty, trimmed.
 struct ConversationId {
   std::string value;
@@ -39,3 +41,5 @@ void navigate_to_url(const shell::WindowHandle& window, std::string_view url);
 
 // "http://" or "https://", byte for byte, lower case only.
 bool has_web_link_prefix(std::string_view text);
+
+}  // namespace sorbenta

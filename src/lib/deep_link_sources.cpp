@@ -9,6 +9,8 @@
 #include "src/lib/main_window.h"
 #include "src/lib/navigation_policy.h"
 
+namespace sorbenta {
+
 namespace {
 
 constexpr std::string_view own_prefix = "sorbenta://";
@@ -64,3 +66,5 @@ void on_second_instance(const shell::AppHandle& app, std::vector<std::string> ar
   show_main_window(app);
   for (const std::string& link : collect_deep_link_arguments(arguments)) handle_deep_link(app, link);
 }
+
+}  // namespace sorbenta

@@ -10,6 +10,8 @@
 
 #include "platform/shell/app.h"
 
+namespace sorbenta {
+
 // The next deep-link argument from `position` on (trimmed, owned), or none;
 // `position` moves past every argument looked at.
 std::optional<std::string> next_deep_link_argument(std::span<const std::string> arguments, std::size_t& position);
@@ -24,3 +26,5 @@ void on_deep_link_event(const shell::AppHandle& app, const shell::Event& event);
 // A second launch handed over its arguments and working directory.
 void on_second_instance(const shell::AppHandle& app, std::vector<std::string> arguments,
                         std::string working_directory);
+
+}  // namespace sorbenta

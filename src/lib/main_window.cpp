@@ -4,13 +4,15 @@
 #include "src/lib/navigation_policy.h"
 #include "src/lib/service_urls.h"
 
+namespace sorbenta {
+
 shell::Result<shell::WindowHandle> ensure_main_window(const shell::AppHandle& app) {
   if (auto existing = shell::find_window(app, main_window_settings.label)) return *existing;
 
-  auto start_url = url::parse(START_URL);
-  if (!start_url) shell::fatal_stop("invalid desktop START_URL", url::describe(start_url.error()));
+  auto first_page = url::parse(start_url);
+  if (!first_page) shell::fatal_stop("invalid desktop START_URL", url::describe(first_page.error()));
 
-  shell::WindowBuilder builder = shell::window_builder(std::string(main_window_settings.label), std::move(*start_url));
+  shell::WindowBuilder builder = shell::window_builder(std::string(main_window_settings.label), std::move(*first_page));
   builder.title = main_window_settings.title;
   builder.inner_width = main_window_settings.inner_width;
   builder.inner_height = main_window_settings.inner_height;
@@ -40,3 +42,5 @@ void show_main_window(const shell::AppHandle& app) {
   (void)shell::unminimize(*window);
   (void)shell::set_focus(*window);
 }
+
+}  // namespace sorbenta

@@ -6,6 +6,8 @@
 
 #include "platform/shell/app.h"
 
+namespace sorbenta {
+
 inline constexpr std::string_view main_window_label = "main";
 
 struct MainWindowSettings {
@@ -34,3 +36,5 @@ void on_main_window_event(const shell::WindowHandle& window, const shell::Window
 
 // Shows, restores and focuses the main window; nothing when there is none.
 void show_main_window(const shell::AppHandle& app);
+
+}  // namespace sorbenta

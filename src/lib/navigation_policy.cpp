@@ -1,7 +1,9 @@
 #include "src/lib/navigation_policy.h"
 
 #include "platform/text/text.h"
-#include "src/lib/service_hosts.h"
+#include "context/service_hosts.h"
+
+namespace sorbenta {
 
 namespace {
 
@@ -36,3 +38,5 @@ bool is_navigation_allowed(const url::Url& target) {
 }
 
 bool filter_navigation(const url::Url& target) { return is_navigation_allowed(target); }
+
+}  // namespace sorbenta

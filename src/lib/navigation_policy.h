@@ -8,9 +8,11 @@
 #include "platform/shell/app.h"
 #include "platform/url/url.h"
 
+namespace sorbenta {
+
 // Schemes allowed whatever the rest of the URL holds; the last is the scheme
 // of the application's own pages.
-inline constexpr std::array<std::string_view, 5> LocalSchemes{"about", "blob", "data", "file", shell::own_page_scheme};
+inline constexpr std::array<std::string_view, 5> local_schemes{"about", "blob", "data", "file", shell::own_page_scheme};
 // is_navigation_allowed looks for the own page scheme among the schemes of
 // three bytes.
 static_assert(shell::own_page_scheme.size() == 3);
@@ -21,3 +23,5 @@ bool is_navigation_allowed(const url::Url& target);
 
 // The main window's navigation filter: the policy's answer.
 bool filter_navigation(const url::Url& target);
+
+}  // namespace sorbenta

@@ -6,8 +6,12 @@
 #include "src/lib/deep_link_sources.h"
 #include "src/lib/setup.h"
 
-void run() {
+namespace sorbenta {
+
+void run(std::vector<std::string> arguments, std::shared_ptr<const shell::Backend> backend) {
   shell::AppBuilder builder = shell::app_builder_default();
+  builder.arguments = std::move(arguments);
+  builder.backend = std::move(backend);
   shell::append_facility(builder, shell::single_instance_facility(on_second_instance));
   shell::append_facility(builder, shell::deep_link_facility());
   shell::append_facility(builder, shell::notification_facility());
@@ -28,3 +32,5 @@ void run() {
   if (auto ran = shell::build_and_run(std::move(builder), std::move(*context)); !ran)
     shell::fatal_stop("error while running the sorbenta application", shell::describe(ran.error()));
 }
+
+}  // namespace sorbenta

@@ -3,11 +3,21 @@
 // built on a thread of its own, then the shell's event loop.
 
 #include <cstddef>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/shell/backend.h"
+
+namespace sorbenta {
 
 inline constexpr std::size_t context_thread_stack_size = 8u << 20;  // 8 MiB
 inline constexpr std::string_view context_thread_name = "create-app-context";
 
-// Returns only when the shell's run returns success; every failure to start
-// is a fatal stop with exit code 101.
-void run();
+// Runs the application with the process's `arguments` (program path first)
+// on `backend`. Returns only when the shell's run returns success; every
+// failure to start is a fatal stop with exit code 101.
+void run(std::vector<std::string> arguments, std::shared_ptr<const shell::Backend> backend);
+
+}  // namespace sorbenta

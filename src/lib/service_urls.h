@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <string_view>
 
-#include "src/lib/service_hosts.h"
+#include "context/service_hosts.h"
+
+namespace sorbenta {
 
 namespace service_urls_detail {
 
@@ -38,6 +40,8 @@ inline constexpr auto conversation_page_prefix =
 }  // namespace service_urls_detail
 
 // The main window's first page: the service's conversations page.
-inline constexpr std::string_view START_URL = service_urls_detail::start_url.view();
+inline constexpr std::string_view start_url = service_urls_detail::start_url.view();
 // The conversation page URL without its percent-encoded conversation id.
 inline constexpr std::string_view conversation_page_url_prefix = service_urls_detail::conversation_page_prefix.view();
+
+}  // namespace sorbenta

@@ -8,6 +8,8 @@
 #include "src/lib/main_window.h"
 #include "src/lib/tray.h"
 
+namespace sorbenta {
+
 shell::Result<> setup_app(shell::AppHandle app) {
   // 1. Log-in start; only the page switches it on or off.
   if (auto added = shell::add_facility(app, shell::autostart_facility({})); !added) return added;
@@ -34,7 +36,9 @@ shell::Result<> setup_app(shell::AppHandle app) {
   shell::listen(app, shell::deep_link_event, [app](const shell::Event& event) { on_deep_link_event(app, event); });
 
   // 7. The links among this process's own arguments.
-  const std::vector<std::string> arguments = shell::process_arguments();
+  const std::vector<std::string>& arguments = shell::launch_arguments(app);
   for (const std::string& link : collect_deep_link_arguments(arguments)) handle_deep_link(app, link);
   return {};
 }
+
+}  // namespace sorbenta

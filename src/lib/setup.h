@@ -4,5 +4,9 @@
 
 #include "platform/shell/app.h"
 
+namespace sorbenta {
+
 // The first failing step's error; later steps don't run.
 shell::Result<> setup_app(shell::AppHandle app);
+
+}  // namespace sorbenta

@@ -6,6 +6,8 @@
 
 #include "src/lib/main_window.h"
 
+namespace sorbenta {
+
 std::optional<TrayMenuAction> tray_menu_action(std::string_view id) {
   for (const TrayMenuItem& item : tray_menu_items)
     if (item.id == id) return item.action;
@@ -50,3 +52,5 @@ void handle_tray_menu_event(const shell::AppHandle& app, const shell::MenuEvent&
       return;
   }
 }
+
+}  // namespace sorbenta

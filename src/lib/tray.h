@@ -8,6 +8,8 @@
 
 #include "platform/shell/app.h"
 
+namespace sorbenta {
+
 enum class TrayMenuAction { open, hide, quit };
 
 struct TrayMenuItem {
@@ -41,3 +43,5 @@ shell::Result<> build_tray(const shell::AppHandle& app);
 // main window, "hide" hides it, "quit" ends the program with exit code 0.
 // Any other id does nothing.
 void handle_tray_menu_event(const shell::AppHandle& app, const shell::MenuEvent& event);
+
+}  // namespace sorbenta

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "context/permissions/permissions.h"
-#include "src/lib/service_hosts.h"
+#include "context/service_hosts.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "platform/text/text.h"
 #include "platform/url/percent_encoding.h"
 
 namespace shell::core {
@@ -13,15 +14,6 @@ std::string_view trim_spaces(std::string_view text) {
   const std::size_t first = text.find_first_not_of(spaces);
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(spaces) - first + 1);
-}
-
-bool equals_ascii_lowercase(std::string_view text, std::string_view lower) {
-  if (text.size() != lower.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = (text[i] >= 'A' && text[i] <= 'Z') ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
-    if (c != lower[i]) return false;
-  }
-  return true;
 }
 
 std::optional<std::vector<std::uint8_t>> get(const AssetMapHandle& assets, std::string_view key) {
@@ -73,7 +65,7 @@ std::string_view content_type_for(std::string_view key) {
   const std::size_t dot = name.rfind('.');
   if (dot != std::string_view::npos) {
     for (const auto& [extension, type] : types) {
-      if (equals_ascii_lowercase(name.substr(dot), extension)) return type;
+      if (text::equals_ignoring_ascii_case(name.substr(dot), extension)) return type;
     }
   }
   return "application/octet-stream";
@@ -97,7 +89,7 @@ std::string add_csp_hashes(std::string_view policy, const std::vector<CspHash>& 
     const std::string_view name = hash.kind == CspHash::Kind::script ? "script-src" : "style-src";
     Directive* target = nullptr;
     for (Directive& directive : directives) {
-      if (equals_ascii_lowercase(directive.name, name)) {
+      if (text::equals_ignoring_ascii_case(directive.name, name)) {
         target = &directive;
         break;
       }

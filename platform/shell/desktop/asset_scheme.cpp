@@ -2,30 +2,24 @@
 
 #include <libsoup/soup.h>
 
-#include <memory>
 #include <utility>
 #include <vector>
-
-#include "platform/shell/app.h"
-#include "platform/shell/core/asset_server.h"
-#include "platform/shell/core/guard.h"
 
 namespace shell::desktop {
 namespace {
 
 struct AssetScheme {
-  AssetMapHandle assets;
-  std::optional<std::string> policy;
+  std::shared_ptr<OwnPageServer> server;
 };
 
 void finish(WebKitURISchemeRequest* request, std::vector<std::uint8_t> body, guint status, const char* content_type,
             const std::optional<std::string>& policy) {
   auto* owned = new std::vector<std::uint8_t>(std::move(body));
-  GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                             [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); },
-                                             owned);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* response =
+  g_autoptr(GBytes) bytes = g_bytes_new_with_free_func(
+      owned->data(), owned->size(), [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); },
+      owned);
+  g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(bytes);
+  g_autoptr(WebKitURISchemeResponse) response =
       webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
   webkit_uri_scheme_response_set_status(response, status, nullptr);
   webkit_uri_scheme_response_set_content_type(response, content_type);
@@ -35,31 +29,26 @@ void finish(WebKitURISchemeRequest* request, std::vector<std::uint8_t> body, gui
   if (policy) soup_message_headers_append(headers, "Content-Security-Policy", policy->c_str());
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
-  g_bytes_unref(bytes);
 }
 
 void on_request(WebKitURISchemeRequest* request, gpointer data) {
   const auto* scheme = static_cast<const AssetScheme*>(data);
-  core::call_guarded([&] {
-    const char* path = webkit_uri_scheme_request_get_path(request);
-    std::optional<core::AssetResponse> served =
-        core::serve_asset(scheme->assets, scheme->policy, path != nullptr ? path : "");
-    if (!served) {
-      finish(request, {}, SOUP_STATUS_NOT_FOUND, "text/plain", std::nullopt);
-      return;
-    }
-    finish(request, std::move(served->body), SOUP_STATUS_OK, std::string(served->content_type).c_str(),
-           served->content_security_policy);
-  });
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  std::optional<OwnPageReply> served = (*scheme->server)(path != nullptr ? path : "");
+  if (!served) {
+    finish(request, {}, SOUP_STATUS_NOT_FOUND, "text/plain", std::nullopt);
+    return;
+  }
+  finish(request, std::move(served->body), SOUP_STATUS_OK, served->content_type.c_str(),
+         served->content_security_policy);
 }
 
 }  // namespace
 
-void register_asset_scheme(WebKitWebContext* web_context, AssetMapHandle assets, std::optional<std::string> policy) {
-  auto* scheme = new AssetScheme{std::move(assets), std::move(policy)};
-  webkit_web_context_register_uri_scheme(web_context, std::string(own_page_scheme).c_str(), on_request, scheme,
+void register_asset_scheme(WebKitWebContext* web_context, const std::string& scheme,
+                           std::shared_ptr<OwnPageServer> server) {
+  webkit_web_context_register_uri_scheme(web_context, scheme.c_str(), on_request,
+                                         new AssetScheme{std::move(server)},
                                          [](gpointer data) { delete static_cast<AssetScheme*>(data); });
 }
 

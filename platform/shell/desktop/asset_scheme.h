@@ -1,21 +1,24 @@
 #pragma once
-// The program's own pages in the web views: the "app" URI scheme, served by
-// the asset server from the context's embedded asset map, as
-// app://localhost/<path>.
+// The program's own pages in the web views: a URI scheme whose requests the
+// shell's server answers (app://localhost/<path>).
 
 #include <webkit2/webkit2.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
-#include "platform/shell/context.h"
+#include "platform/shell/port.h"
 
 namespace shell::desktop {
 
-// Registers the scheme with `web_context` (once per web context). `policy` is
-// the configured content-security policy, if any; pages get it with the
-// map's hashes added.
-void register_asset_scheme(WebKitWebContext* web_context, AssetMapHandle assets,
-                           std::optional<std::string> policy);
+using OwnPageServer = std::function<std::optional<OwnPageReply>(std::string_view path)>;
+
+// Registers `scheme` with `web_context` (once per web context); each request
+// goes to the server that `server` holds at the time.
+void register_asset_scheme(WebKitWebContext* web_context, const std::string& scheme,
+                           std::shared_ptr<OwnPageServer> server);
 
 }  // namespace shell::desktop

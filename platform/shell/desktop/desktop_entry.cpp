@@ -5,10 +5,13 @@
 
 #include <system_error>
 
+#include "platform/shell/desktop/glib_support.h"
+#include "platform/text/utf8.h"
+
 namespace shell::desktop {
 
 Result<std::string> exec_argument(std::string_view argument) {
-  if (!g_utf8_validate(argument.data(), static_cast<gssize>(argument.size()), nullptr)) {
+  if (!text::is_valid_utf8(argument)) {
     return fail("the path is not valid UTF-8 and can't be written to a desktop entry");
   }
   std::string quoted = "\"";
@@ -69,11 +72,8 @@ Result<> write_file(const std::filesystem::path& path, std::string_view content)
     return fail("can't create the folder " + folder + ": " + g_strerror(errno));
   }
   GError* error = nullptr;
-  if (!g_file_set_contents(path.c_str(), content.data(), static_cast<gssize>(content.size()), &error)) {
-    std::string message = error->message;
-    g_error_free(error);
-    return fail(message);
-  }
+  if (!g_file_set_contents(path.c_str(), content.data(), static_cast<gssize>(content.size()), &error))
+    return std::unexpected(from_gerror("can't write " + path.string(), error));
   return {};
 }
 

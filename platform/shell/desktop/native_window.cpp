@@ -1,197 +1,237 @@
+// Windows of the desktop port: a GTK window with one WebKit web view, its
+// page scripts and its page message handler. Signals are wired in one
+// function per object (window, web view); every callback goes to the
+// signals the shared part handed in, which guard themselves.
+
 #include "platform/shell/desktop/native_window.h"
 
-#include "platform/shell/core/guard.h"
+#include <algorithm>
+#include <memory>
+
+#include "platform/shell/desktop/desktop_port.h"
+#include "platform/shell/desktop/web_context.h"
 
 namespace shell::desktop {
-
 namespace {
 
 // Every top-level navigation of the web view, first load included, is put to
-// the window's navigation filter. The WebKit API does not tell main-frame
-// from sub-frame navigations, so both are filtered; new-window requests are
+// the window's navigation signal. The WebKit API does not tell main-frame
+// from sub-frame navigations, so both are put to it; new-window requests are
 // refused by the web view itself (no "create" handler).
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                           gpointer data) {
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
-  auto* callbacks = static_cast<NativeWindowCallbacks*>(data);
-  bool allowed = true;
-  core::call_guarded([&] {
-    if (!callbacks->navigation_filter) return;
-    auto* action = webkit_navigation_policy_decision_get_navigation_action(
-        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    auto target = url::parse(uri != nullptr ? uri : "");
-    // A target that doesn't parse is never offered to the filter: refused.
-    allowed = target && callbacks->navigation_filter(*target);
-  });
-  if (allowed) return FALSE;  // WebKit's default decision: go ahead
+  auto* window = static_cast<PortWindow*>(data);
+  auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (window->signals.navigation(uri != nullptr ? uri : "")) return FALSE;  // WebKit's default: go ahead
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }
 
 gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
-  auto* callbacks = static_cast<NativeWindowCallbacks*>(data);
-  bool prevented = false;
-  core::call_guarded([&] { prevented = callbacks->on_close_request && callbacks->on_close_request(); });
-  return prevented ? TRUE : FALSE;
-}
-
-void deliver(NativeWindowCallbacks* callbacks, WindowEvent::Kind kind) {
-  core::call_guarded([&] {
-    if (callbacks->on_event) callbacks->on_event(kind);
-  });
+  return static_cast<PortWindow*>(data)->signals.close_requested() ? TRUE : FALSE;
 }
 
 gboolean on_configure_event(GtkWidget*, GdkEventConfigure* event, gpointer data) {
-  auto* window = static_cast<NativeWindow*>(data);
+  auto* window = static_cast<PortWindow*>(data);
   const bool resized = event->width != window->last_width || event->height != window->last_height;
   const bool moved = event->x != window->last_x || event->y != window->last_y;
   window->last_width = event->width;
   window->last_height = event->height;
   window->last_x = event->x;
   window->last_y = event->y;
-  if (resized) deliver(window->callbacks.get(), WindowEvent::Kind::resized);
-  if (moved) deliver(window->callbacks.get(), WindowEvent::Kind::moved);
+  if (resized) window->signals.event(WindowEvent::Kind::resized);
+  if (moved) window->signals.event(WindowEvent::Kind::moved);
+  return FALSE;
+}
+
+gboolean on_window_state_event(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+  static_cast<PortWindow*>(data)->minimized = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
   return FALSE;
 }
 
 gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer data) {
-  deliver(static_cast<NativeWindowCallbacks*>(data), WindowEvent::Kind::focused);
+  auto* window = static_cast<PortWindow*>(data);
+  window->focused = true;
+  window->signals.event(WindowEvent::Kind::focused);
   return FALSE;
 }
 
 gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer data) {
-  deliver(static_cast<NativeWindowCallbacks*>(data), WindowEvent::Kind::unfocused);
+  auto* window = static_cast<PortWindow*>(data);
+  window->focused = false;
+  window->signals.event(WindowEvent::Kind::unfocused);
   return FALSE;
 }
 
 void on_destroy(GtkWidget*, gpointer data) {
-  auto* window = static_cast<NativeWindow*>(data);
+  auto* window = static_cast<PortWindow*>(data);
   // GTK frees the window and its web view: nothing may call back into this
   // record afterwards.
-  NativeWindowCallbacks* callbacks = window->callbacks.get();
-  g_signal_handlers_disconnect_by_data(window->view, callbacks);
-  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(window->view);
-  for (const auto& handler : callbacks->message_handlers) g_signal_handlers_disconnect_by_data(content, handler.get());
+  g_signal_handlers_disconnect_by_data(window->view, window);
+  g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(window->view), window);
   window->window = nullptr;
   window->view = nullptr;
-  deliver(callbacks, WindowEvent::Kind::destroyed);
+  window->signals.event(WindowEvent::Kind::destroyed);
+  // The record goes on a later loop turn, not while GTK is still inside its
+  // signal handlers.
+  g_idle_add(
+      [](gpointer record) {
+        delete static_cast<PortWindow*>(record);
+        return G_SOURCE_REMOVE;
+      },
+      window);
 }
 
-void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
-  auto* handler = static_cast<ScriptMessageHandler*>(data);
-  JSCValue* value = webkit_javascript_result_get_js_value(result);
-  if (!jsc_value_is_string(value)) return;  // every handler takes a text
-  char* text = jsc_value_to_string(value);
-  std::string message = text != nullptr ? text : "";
-  g_free(text);
-  core::call_guarded([&] { handler->receive(std::move(message)); });
+void connect_window_signals(PortWindow& window) {
+  g_signal_connect(window.window, "delete-event", G_CALLBACK(on_delete_event), &window);
+  g_signal_connect(window.window, "configure-event", G_CALLBACK(on_configure_event), &window);
+  g_signal_connect(window.window, "window-state-event", G_CALLBACK(on_window_state_event), &window);
+  g_signal_connect(window.window, "focus-in-event", G_CALLBACK(on_focus_in), &window);
+  g_signal_connect(window.window, "focus-out-event", G_CALLBACK(on_focus_out), &window);
+  g_signal_connect(window.window, "destroy", G_CALLBACK(on_destroy), &window);
+}
+
+void connect_view_signals(PortWindow& window) {
+  g_signal_connect(window.view, "decide-policy", G_CALLBACK(on_decide_policy), &window);
 }
 
 void set_icon(GtkWindow* window, const Image& icon) {
   auto pixels = rgba(icon);
   if (icon.width == 0 || icon.height == 0 || pixels.size() != std::size_t{icon.width} * icon.height * 4) return;
-  GBytes* bytes = g_bytes_new(pixels.data(), pixels.size());
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
-                                                static_cast<int>(icon.height), static_cast<int>(icon.width) * 4);
-  g_bytes_unref(bytes);
+  g_autoptr(GBytes) bytes = g_bytes_new(pixels.data(), pixels.size());
+  g_autoptr(GdkPixbuf) pixbuf =
+      gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
+                                static_cast<int>(icon.height), static_cast<int>(icon.width) * 4);
   gtk_window_set_icon(window, pixbuf);
-  g_object_unref(pixbuf);
+}
+
+void set_minimum_size(GtkWindow* window, const WindowSpec& spec) {
+  if (!spec.min_inner_width && !spec.min_inner_height) return;
+  GdkGeometry hints{};
+  hints.min_width = static_cast<int>(spec.min_inner_width.value_or(0.0));
+  hints.min_height = static_cast<int>(spec.min_inner_height.value_or(0.0));
+  gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+}
+
+// The content manager of a new web view: the page scripts in the main frame
+// at document start, in order, and the page message handler.
+Result<WebKitUserContentManager*> content_for(const WindowSpec& spec, PortWindow& window) {
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  for (const auto& script : spec.page_scripts) {
+    WebKitUserScript* user_script = webkit_user_script_new(
+        script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
+        nullptr);
+    webkit_user_content_manager_add_script(content, user_script);
+    webkit_user_script_unref(user_script);
+  }
+  if (auto registered = register_page_message_handler(content, window); !registered) {
+    g_object_unref(content);
+    return std::unexpected(registered.error());
+  }
+  return content;
+}
+
+Result<> alive(PortWindow* window) {
+  if (window == nullptr || window->window == nullptr) return fail("the window was destroyed");
+  return {};
 }
 
 }  // namespace
 
-Result<std::unique_ptr<NativeWindow>> open_native_window(const WindowBuilder& builder,
-                                                        const std::optional<Image>& icon,
-                                                        std::span<const std::string> page_scripts,
-                                                        std::span<const ScriptMessageHandler> message_handlers,
-                                                        NativeWindowCallbacks callbacks) {
-  auto native = std::make_unique<NativeWindow>();
-  native->callbacks = std::make_unique<NativeWindowCallbacks>(std::move(callbacks));
-  NativeWindowCallbacks* data = native->callbacks.get();
+Result<PortWindow*> open_window(void*, const WindowSpec& spec, WindowSignals signals) {
+  auto record = std::make_unique<PortWindow>();
+  record->signals = std::move(signals);
+  auto content = content_for(spec, *record);
+  if (!content) return std::unexpected(content.error());
+  record->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context(),
+                                              "user-content-manager", *content, nullptr));
+  g_object_unref(*content);  // the view holds it now
+  record->window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
 
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
-  for (const auto& script : page_scripts) {
-    WebKitUserScript* user_script =
-        webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, user_script);
-    webkit_user_script_unref(user_script);
-  }
-  for (const auto& handler : message_handlers) {
-    if (!webkit_user_content_manager_register_script_message_handler(content, handler.name.c_str())) {
-      g_object_unref(content);
-      return fail("can't register the page message handler " + handler.name);
-    }
-    auto& kept = data->message_handlers.emplace_back(std::make_unique<ScriptMessageHandler>(handler));
-    const std::string signal = "script-message-received::" + handler.name;
-    g_signal_connect(content, signal.c_str(), G_CALLBACK(on_script_message), kept.get());
-  }
-
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content, nullptr));
-  g_object_unref(content);  // the view holds it now
-  if (view == nullptr) return fail("can't create the web view");
-
-  auto* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-  if (window == nullptr) return fail("can't create the window");
-  native->window = window;
-  native->view = view;
-
-  gtk_window_set_title(window, builder.title.c_str());
+  GtkWindow* window = record->window;
+  gtk_window_set_title(window, spec.title.c_str());
   // GTK sizes are logical pixels: the monitor's scale factor is applied by GDK.
-  gtk_window_set_default_size(window, static_cast<int>(builder.inner_width), static_cast<int>(builder.inner_height));
-  if (builder.min_inner_width || builder.min_inner_height) {
-    GdkGeometry hints{};
-    hints.min_width = static_cast<int>(builder.min_inner_width.value_or(0.0));
-    hints.min_height = static_cast<int>(builder.min_inner_height.value_or(0.0));
-    gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
-  }
-  if (icon) set_icon(window, *icon);
+  gtk_window_set_default_size(window, static_cast<int>(spec.inner_width), static_cast<int>(spec.inner_height));
+  set_minimum_size(window, spec);
+  if (spec.icon) set_icon(window, *spec.icon);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(record->view));
+  gtk_widget_show(GTK_WIDGET(record->view));
 
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
-  gtk_widget_show(GTK_WIDGET(view));
-
-  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), data);
-  g_signal_connect(window, "delete-event", G_CALLBACK(on_delete_event), data);
-  g_signal_connect(window, "configure-event", G_CALLBACK(on_configure_event), native.get());
-  g_signal_connect(window, "focus-in-event", G_CALLBACK(on_focus_in), data);
-  g_signal_connect(window, "focus-out-event", G_CALLBACK(on_focus_out), data);
-  g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), native.get());
-
+  PortWindow* opened = record.release();  // freed after its "destroy"
+  connect_view_signals(*opened);
+  connect_window_signals(*opened);
   gtk_widget_show(GTK_WIDGET(window));
   gdk_display_flush(gtk_widget_get_display(GTK_WIDGET(window)));  // mapped now, not at the next loop turn
-  webkit_web_view_load_uri(view, std::string(url::href(builder.url)).c_str());
-  return native;
+  return opened;
 }
 
-Result<> show_native(NativeWindow& window) {
-  if (window.window == nullptr) return fail("the window was destroyed");
-  gtk_widget_show(GTK_WIDGET(window.window));
-  gdk_display_flush(gtk_widget_get_display(GTK_WIDGET(window.window)));
+Result<> load_url(PortWindow* window, std::string_view url) {
+  if (auto live = alive(window); !live) return live;
+  webkit_web_view_load_uri(window->view, std::string(url).c_str());
   return {};
 }
 
-Result<> hide_native(NativeWindow& window) {
-  if (window.window == nullptr) return fail("the window was destroyed");
-  gtk_widget_hide(GTK_WIDGET(window.window));
+Result<> show(PortWindow* window) {
+  if (auto live = alive(window); !live) return live;
+  gtk_widget_show(GTK_WIDGET(window->window));
+  gdk_display_flush(gtk_widget_get_display(GTK_WIDGET(window->window)));
   return {};
 }
 
-Result<> unminimize_native(NativeWindow& window) {
-  if (window.window == nullptr) return fail("the window was destroyed");
-  gtk_window_deiconify(window.window);
+Result<> hide(PortWindow* window) {
+  if (auto live = alive(window); !live) return live;
+  gtk_widget_hide(GTK_WIDGET(window->window));
   return {};
 }
 
-Result<> focus_native(NativeWindow& window) {
-  if (window.window == nullptr) return fail("the window was destroyed");
-  gtk_window_present(window.window);
+Result<> minimize(PortWindow* window) {
+  if (auto live = alive(window); !live) return live;
+  gtk_window_iconify(window->window);
   return {};
 }
 
-Result<> eval_native(NativeWindow& window, std::string_view script) {
-  if (window.view == nullptr) return fail("the window was destroyed");
-  webkit_web_view_evaluate_javascript(window.view, script.data(), static_cast<gssize>(script.size()), nullptr,
+Result<> unminimize(PortWindow* window) {
+  if (auto live = alive(window); !live) return live;
+  gtk_window_deiconify(window->window);
+  return {};
+}
+
+Result<> focus(PortWindow* window) {
+  if (auto live = alive(window); !live) return live;
+  gtk_window_present(window->window);
+  return {};
+}
+
+Result<> set_size(PortWindow* window, double inner_width, double inner_height) {
+  if (auto live = alive(window); !live) return live;
+  gtk_window_resize(window->window, std::max(1, static_cast<int>(inner_width)),
+                    std::max(1, static_cast<int>(inner_height)));
+  return {};
+}
+
+Result<WindowStatus> status(PortWindow* window) {
+  if (auto live = alive(window); !live) return std::unexpected(live.error());
+  int width = 0;
+  int height = 0;
+  gtk_window_get_size(window->window, &width, &height);
+  return WindowStatus{.visible = gtk_widget_get_visible(GTK_WIDGET(window->window)) != FALSE,
+                      .minimized = window->minimized,
+                      .focused = window->focused,
+                      .inner_width = static_cast<double>(width),
+                      .inner_height = static_cast<double>(height)};
+}
+
+Result<> request_close(PortWindow* window) {
+  if (auto live = alive(window); !live) return live;
+  gtk_window_close(window->window);
+  return {};
+}
+
+Result<> eval(PortWindow* window, std::string_view script) {
+  if (auto live = alive(window); !live) return live;
+  webkit_web_view_evaluate_javascript(window->view, script.data(), static_cast<gssize>(script.size()), nullptr,
                                       nullptr, nullptr, nullptr, nullptr);
   return {};
 }

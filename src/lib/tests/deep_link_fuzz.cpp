@@ -10,12 +10,13 @@
 
 #include "context/app_context.h"
 #include "platform/shell/facilities.h"
-#include "platform/shell/headless/driver.h"
+#include "platform/shell/test_port/driver.h"
 #include "src/lib/deep_link.h"
 #include "src/lib/deep_link_sources.h"
 #include "src/lib/navigation_policy.h"
 #include "src/lib/setup.h"
 
+namespace sorbenta {
 namespace {
 
 constexpr std::string_view script_start = "window.location.replace(\"";
@@ -66,18 +67,18 @@ std::vector<std::string> split_arguments(std::string_view data) {
 }
 
 struct Program {
-  shell::headless::BuiltApp built;
+  shell::test_port::BuiltApp built;
   shell::WindowHandle window;
 };
 
 Program& program() {
   static Program started = [] {
-    shell::headless::set_process_arguments({"/usr/bin/sorbenta"});
     shell::AppBuilder builder = shell::app_builder_default();
+    builder.arguments = {"/usr/bin/sorbenta"};
     shell::append_facility(builder, shell::single_instance_facility(on_second_instance));
     shell::append_facility(builder, shell::deep_link_facility());
     shell::set_setup_hook(builder, setup_app);
-    Program p{shell::headless::build_app(std::move(builder), build_app_context()), {}};
+    Program p{shell::test_port::build_app(std::move(builder), build_app_context()), {}};
     if (!p.built.setup) std::abort();
     p.window = *shell::find_window(p.built.app, "main");
     return p;
@@ -98,14 +99,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 1: {
       const auto arguments = split_arguments(input);
       for (const std::string& link : collect_deep_link_arguments(arguments)) handle_deep_link(p.built.app, link);
-      shell::headless::second_launch(p.built.app, arguments, "/");
+      shell::test_port::second_launch(p.built.app, arguments, "/");
       break;
     }
     default:
       shell::emit(p.built.app, shell::deep_link_event, std::string(input));
       break;
   }
-  check_navigations(shell::headless::window_record(p.window).scripts);
-  shell::headless::clear_journal(p.built.app);
+  check_navigations(shell::test_port::window_record(p.window).scripts);
+  shell::test_port::clear_journal(p.built.app);
   return 0;
 }
+}  // namespace sorbenta

@@ -8,9 +8,10 @@
 #include "src/lib/service_urls.h"
 #include "src/lib/tests/test_support.h"
 
+namespace sorbenta {
 namespace {
 
-using shell::headless::journal;
+using shell::test_port::journal;
 using test_support::fill;
 using test_support::navigation_script;
 
@@ -71,14 +72,14 @@ TEST(DeepLinkEvent, FollowsAnArrayOfUrlsOrIgnoresTheWholePayload) {
   auto window = shell::find_window(app, "main");
   ASSERT_TRUE(window);
   for (const Case& c : cases) {
-    shell::headless::window_record(*window).scripts.clear();
+    shell::test_port::window_record(*window).scripts.clear();
     shell::emit(app, shell::deep_link_event, c.payload);
-    EXPECT_EQ(shell::headless::window_record(*window).scripts, c.scripts) << c.payload;
+    EXPECT_EQ(shell::test_port::window_record(*window).scripts, c.scripts) << c.payload;
   }
   // A deeply nested payload is refused like any other, without exhausting the stack.
   const std::size_t depth = 1'000'000;
   shell::emit(app, shell::deep_link_event, std::string(depth, '[') + std::string(depth, ']'));
-  EXPECT_TRUE(shell::headless::window_record(*window).scripts.empty());
+  EXPECT_TRUE(shell::test_port::window_record(*window).scripts.empty());
 }
 
 // The order a second launch follows: the facility's event (nested), the
@@ -86,11 +87,11 @@ TEST(DeepLinkEvent, FollowsAnArrayOfUrlsOrIgnoresTheWholePayload) {
 TEST(SecondLaunch, EventThenShowThenScan) {
   auto built = test_support::start();
   const shell::AppHandle app = built.app;
-  shell::headless::minimise(app, "main");
+  shell::test_port::minimise(app, "main");
   (void)shell::hide(*shell::find_window(app, "main"));
-  shell::headless::clear_journal(app);
+  shell::test_port::clear_journal(app);
 
-  ASSERT_TRUE(shell::headless::second_launch(app, {"/usr/bin/sorbenta", "sorbenta://inbox/42"}, "/home/u"));
+  ASSERT_TRUE(shell::test_port::second_launch(app, {"/usr/bin/sorbenta", "sorbenta://inbox/42"}, "/home/u"));
   const std::string navigate = "eval main " + navigation_script(conversation("42"));
   EXPECT_EQ(journal(app), (std::vector<std::string>{
                               "second launch",
@@ -99,7 +100,7 @@ TEST(SecondLaunch, EventThenShowThenScan) {
                               "show main", "unminimize main", "focus main",            // every second launch
                               "show main", "unminimize main", "focus main", navigate,  // through the scan
                           }));
-  const auto* record = shell::headless::window_record(app, "main");
+  const auto* record = shell::test_port::window_record(app, "main");
   EXPECT_TRUE(record->visible && !record->minimised && record->focused);
   auto current = shell::deep_link_current(app);
   ASSERT_TRUE(current && *current);
@@ -127,15 +128,16 @@ TEST(SecondLaunch, WhichLinksAreFollowedHowOften) {
   for (const Case& c : cases) {
     auto built = test_support::start();
     const shell::AppHandle app = built.app;
-    shell::headless::clear_journal(app);
-    shell::headless::second_launch(app, c.arguments, "/");
-    EXPECT_EQ(shell::headless::window_record(app, "main")->scripts, c.scripts) << c.arguments.back();
+    shell::test_port::clear_journal(app);
+    shell::test_port::second_launch(app, c.arguments, "/");
+    EXPECT_EQ(shell::test_port::window_record(app, "main")->scripts, c.scripts) << c.arguments.back();
     const auto& entries = journal(app);
     const bool emitted =
         std::any_of(entries.begin(), entries.end(), [](const std::string& e) { return e.starts_with("emit "); });
     EXPECT_EQ(emitted, c.event) << c.arguments.back();
-    EXPECT_TRUE(shell::headless::window_record(app, "main")->visible);
+    EXPECT_TRUE(shell::test_port::window_record(app, "main")->visible);
   }
 }
 
 }  // namespace
+}  // namespace sorbenta

@@ -8,6 +8,7 @@
 #include "src/lib/service_urls.h"
 #include "src/lib/tests/test_support.h"
 
+namespace sorbenta {
 namespace {
 
 using test_support::fill;
@@ -28,7 +29,7 @@ void check(std::initializer_list<Case> cases) {
   const shell::AppHandle app = built.app;
   auto window = shell::find_window(app, main_window_label);
   ASSERT_TRUE(window);
-  shell::headless::WindowRecord& record = shell::headless::window_record(*window);
+  shell::test_port::WindowRecord& record = shell::test_port::window_record(*window);
   for (const Case& c : cases) {
     const std::string link = fill(c.link);
     (void)shell::hide(*window);
@@ -112,14 +113,15 @@ TEST(DeepLink, LinkTextReachesThePageAsOneStringArgument) {
 }
 
 TEST(DeepLink, NothingHappensWithoutAMainWindowOrWhenEvalFails) {
-  auto built = shell::headless::build_app(shell::app_builder_default(), shell::AppContext{});
+  auto built = shell::test_port::build_app(shell::app_builder_default(), shell::AppContext{});
   handle_deep_link(built.app, "sorbenta://inbox/1");  // no window: silent
-  EXPECT_EQ(shell::headless::journal(built.app).size(), 1u);  // only "setup"
+  EXPECT_EQ(shell::test_port::journal(built.app).size(), 1u);  // only "setup"
 
   auto started = test_support::start();
-  shell::headless::failures(started.app).eval = true;
+  shell::test_port::failures(started.app).eval = true;
   handle_deep_link(started.app, "sorbenta://inbox/1");
-  EXPECT_TRUE(shell::headless::window_record(started.app, "main")->scripts.empty());
+  EXPECT_TRUE(shell::test_port::window_record(started.app, "main")->scripts.empty());
 }
 
 }  // namespace
+}  // namespace sorbenta

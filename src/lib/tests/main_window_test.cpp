@@ -7,14 +7,15 @@
 #include "src/lib/service_urls.h"
 #include "src/lib/tests/test_support.h"
 
+namespace sorbenta {
 namespace {
 
 TEST(MainWindow, IsBuiltOnceWithItsSettings) {
-  auto built = shell::headless::build_app(shell::app_builder_default(), shell::AppContext{});
+  auto built = shell::test_port::build_app(shell::app_builder_default(), shell::AppContext{});
   const shell::AppHandle app = built.app;
   auto window = ensure_main_window(app);
   ASSERT_TRUE(window);
-  const shell::headless::WindowRecord& record = shell::headless::window_record(*window);
+  const shell::test_port::WindowRecord& record = shell::test_port::window_record(*window);
   EXPECT_EQ(record.label, "main");
   EXPECT_EQ(record.title, "Sorbenta");
   EXPECT_EQ(record.inner_width, 1280.0);
@@ -23,37 +24,37 @@ TEST(MainWindow, IsBuiltOnceWithItsSettings) {
   EXPECT_EQ(record.min_inner_height, 700.0);
   EXPECT_TRUE(record.visible);
   // The first load went through the navigation policy and passed.
-  EXPECT_EQ(START_URL, test_support::fill("https://{web}/dashboard/conversations"));
+  EXPECT_EQ(start_url, test_support::fill("https://{web}/dashboard/conversations"));
   ASSERT_EQ(record.navigations.size(), 1u);
-  EXPECT_EQ(record.navigations[0].url, START_URL);
+  EXPECT_EQ(record.navigations[0].url, start_url);
   EXPECT_TRUE(record.navigations[0].allowed);
-  EXPECT_EQ(record.url, START_URL);
-  EXPECT_FALSE(shell::headless::navigate(app, "main", *url::parse("https://evil.example/")));
-  EXPECT_EQ(record.url, START_URL);
+  EXPECT_EQ(record.url, start_url);
+  EXPECT_FALSE(shell::test_port::navigate(app, "main", *url::parse("https://evil.example/")));
+  EXPECT_EQ(record.url, start_url);
 
   // Found again, untouched: no second handler, no new navigation.
   auto again = ensure_main_window(app);
   ASSERT_TRUE(again);
   EXPECT_EQ(again->state, window->state);
-  EXPECT_EQ(record.event_handlers, 1u);
+  EXPECT_EQ(shell::test_port::event_handlers(*window), 1u);
   EXPECT_EQ(record.navigations.size(), 2u);
 }
 
 TEST(MainWindow, CloseHidesAndShowBringsItBack) {
-  auto built = shell::headless::build_app(shell::app_builder_default(), shell::AppContext{});
+  auto built = shell::test_port::build_app(shell::app_builder_default(), shell::AppContext{});
   const shell::AppHandle app = built.app;
   show_main_window(app);  // no window yet: nothing
-  EXPECT_TRUE(shell::headless::journal(app).size() == 1u);
+  EXPECT_TRUE(shell::test_port::journal(app).size() == 1u);
 
   ASSERT_TRUE(ensure_main_window(app));
   ASSERT_TRUE(shell::eval(*shell::find_window(app, "main"), "page state"));
-  EXPECT_FALSE(shell::headless::request_close(app, "main"));
-  const shell::headless::WindowRecord* record = shell::headless::window_record(app, "main");
+  EXPECT_FALSE(shell::test_port::request_close(app, "main"));
+  const shell::test_port::WindowRecord* record = shell::test_port::window_record(app, "main");
   ASSERT_NE(record, nullptr);  // still there, hidden, page kept
   EXPECT_FALSE(record->visible);
   EXPECT_EQ(record->scripts.size(), 1u);
 
-  shell::headless::minimise(app, "main");
+  shell::test_port::minimise(app, "main");
   show_main_window(app);
   EXPECT_TRUE(record->visible);
   EXPECT_FALSE(record->minimised);
@@ -61,21 +62,22 @@ TEST(MainWindow, CloseHidesAndShowBringsItBack) {
 }
 
 TEST(MainWindow, FailingWindowOperationsDoNotStopTheNext) {
-  auto built = shell::headless::build_app(shell::app_builder_default(), shell::AppContext{});
+  auto built = shell::test_port::build_app(shell::app_builder_default(), shell::AppContext{});
   const shell::AppHandle app = built.app;
   ASSERT_TRUE(ensure_main_window(app));
-  shell::headless::failures(app).window_operations = true;
-  shell::headless::clear_journal(app);
+  shell::test_port::failures(app).window_operations = true;
+  shell::test_port::clear_journal(app);
   show_main_window(app);
-  EXPECT_EQ(shell::headless::journal(app), (std::vector<std::string>{"show main", "unminimize main", "focus main"}));
-  EXPECT_FALSE(shell::headless::request_close(app, "main"));  // hiding fails silently; the close is still prevented
+  EXPECT_EQ(shell::test_port::journal(app), (std::vector<std::string>{"show main", "unminimize main", "focus main"}));
+  EXPECT_FALSE(shell::test_port::request_close(app, "main"));  // hiding fails silently; the close is still prevented
 }
 
 TEST(MainWindow, BuildErrorIsReturned) {
-  auto built = shell::headless::build_app(shell::app_builder_default(), shell::AppContext{}, {.window_build = true});
+  auto built = shell::test_port::build_app(shell::app_builder_default(), shell::AppContext{}, {.window_build = true});
   auto window = ensure_main_window(built.app);
   ASSERT_FALSE(window);
   EXPECT_FALSE(window.error().message.empty());
 }
 
 }  // namespace
+}  // namespace sorbenta

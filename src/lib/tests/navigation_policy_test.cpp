@@ -6,6 +6,7 @@
 
 #include "src/lib/tests/test_support.h"
 
+namespace sorbenta {
 namespace {
 
 using test_support::fill;
@@ -50,7 +51,7 @@ TEST(NavigationPolicy, ServiceHostsUnderWebSchemes) {
 }
 
 TEST(NavigationPolicy, LocalSchemesWhateverTheRest) {
-  for (const std::string_view scheme : LocalSchemes) {
+  for (const std::string_view scheme : local_schemes) {
     const auto parsed = url::parse(std::string(scheme) + "://evil.example/x");
     ASSERT_TRUE(parsed) << scheme;
     EXPECT_TRUE(is_navigation_allowed(*parsed)) << scheme;
@@ -132,3 +133,4 @@ TEST(NavigationPolicy, EquivalentSpellingsOfAServiceHostAreThatHost) {
 }
 
 }  // namespace
+}  // namespace sorbenta

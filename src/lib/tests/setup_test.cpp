@@ -7,9 +7,10 @@
 #include "src/lib/service_urls.h"
 #include "src/lib/tests/test_support.h"
 
+namespace sorbenta {
 namespace {
 
-using shell::headless::journal;
+using shell::test_port::journal;
 using test_support::fill;
 using test_support::navigation_script;
 
@@ -25,9 +26,9 @@ TEST(Setup, RunsItsStepsInOrder) {
                                     "facility single-instance", "facility deep-link", "facility notification",
                                     "facility opener", "setup", "facility autostart", "build main",
                                     "tray sorbenta-tray", "register schemes", "current deep links", "listen deep-link://new-url"}));
-  EXPECT_EQ(shell::headless::registered_schemes(built.app), std::vector<std::string>{"sorbenta"});
+  EXPECT_EQ(shell::test_port::registered_schemes(built.app), std::vector<std::string>{"sorbenta"});
   EXPECT_EQ(shell::autostart_is_enabled(built.app), false);  // added, never switched on by the shell
-  const auto* record = shell::headless::window_record(built.app, "main");
+  const auto* record = shell::test_port::window_record(built.app, "main");
   ASSERT_NE(record, nullptr);
   EXPECT_TRUE(record->scripts.empty());
 }
@@ -48,20 +49,20 @@ TEST(Setup, StartUpLinksAreFollowed) {
   for (const Case& c : cases) {
     auto built = test_support::start(c.arguments);
     ASSERT_TRUE(built.setup);
-    EXPECT_EQ(shell::headless::window_record(built.app, "main")->scripts, c.scripts) << c.arguments.back();
+    EXPECT_EQ(shell::test_port::window_record(built.app, "main")->scripts, c.scripts) << c.arguments.back();
   }
 }
 
 TEST(Setup, ListensForLaterLinks) {
   auto built = test_support::start();
   shell::emit(built.app, shell::deep_link_event, R"(["sorbenta://inbox/5"])");
-  EXPECT_EQ(shell::headless::window_record(built.app, "main")->scripts,
+  EXPECT_EQ(shell::test_port::window_record(built.app, "main")->scripts,
             std::vector<std::string>{conversation_script("5")});
 }
 
 TEST(Setup, StopsAtTheFirstFailingStep) {
   struct Case {
-    shell::headless::Failures failures;
+    shell::test_port::Failures failures;
     const char* last_step;  // the journal's last entry: nothing after it ran
   };
   const Case cases[] = {
@@ -79,18 +80,18 @@ TEST(Setup, StopsAtTheFirstFailingStep) {
     ASSERT_FALSE(built.setup) << c.last_step;
     EXPECT_FALSE(built.setup.error().message.empty());
     EXPECT_EQ(journal(built.app).back(), c.last_step);
-    if (const auto* record = shell::headless::window_record(built.app, "main")) {
+    if (const auto* record = shell::test_port::window_record(built.app, "main")) {
       EXPECT_TRUE(record->scripts.empty());
     }
   }
 }
 
 TEST(SetupDeath, AFailingSetupIsAFatalStop) {
-  shell::headless::set_process_arguments({"/usr/bin/sorbenta"});
-  shell::AppBuilder builder = test_support::program_builder();
+  shell::AppBuilder builder = test_support::program_builder({"/usr/bin/sorbenta"});
   shell::set_setup_hook(builder, [](shell::AppHandle) -> shell::Result<> { return shell::fail("scheme refused"); });
   EXPECT_EXIT((void)shell::build_and_run(std::move(builder), build_app_context()), testing::ExitedWithCode(101),
               "Failed to setup app: scheme refused");
 }
 
 }  // namespace
+}  // namespace sorbenta

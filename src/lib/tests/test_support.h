@@ -1,15 +1,17 @@
 #pragma once
 // Shared helpers of the application's tests: URLs with the service's hosts
-// filled in, and a headless application set up as the program sets it up.
+// filled in, and an application on the recording test port set up as the program sets it up.
 
 #include <string>
 
 #include "context/app_context.h"
 #include "platform/shell/facilities.h"
-#include "platform/shell/headless/driver.h"
+#include "platform/shell/test_port/driver.h"
 #include "src/lib/deep_link_sources.h"
-#include "src/lib/service_hosts.h"
+#include "context/service_hosts.h"
 #include "src/lib/setup.h"
+
+namespace sorbenta {
 
 namespace test_support {
 
@@ -22,9 +24,12 @@ inline std::string fill(std::string text) {
   return text;
 }
 
-// The facilities in the program's order and its setup hook.
-inline shell::AppBuilder program_builder() {
+// The facilities in the program's order and its setup hook, on a recording
+// backend, with these process arguments.
+inline shell::AppBuilder program_builder(std::vector<std::string> arguments) {
   shell::AppBuilder builder = shell::app_builder_default();
+  builder.arguments = std::move(arguments);
+  builder.backend = shell::test_port::backend();
   shell::append_facility(builder, shell::single_instance_facility(on_second_instance));
   shell::append_facility(builder, shell::deep_link_facility());
   shell::append_facility(builder, shell::notification_facility());
@@ -33,11 +38,12 @@ inline shell::AppBuilder program_builder() {
   return builder;
 }
 
-// Builds the program on the headless backend with these process arguments.
-inline shell::headless::BuiltApp start(std::vector<std::string> arguments = {"/usr/bin/sorbenta"},
-                                       shell::headless::Failures failures = {}) {
-  shell::headless::set_process_arguments(arguments);
-  return shell::headless::build_app(program_builder(), build_app_context(), std::move(failures));
+// Builds the program on the recording test port with these process arguments.
+inline shell::test_port::BuiltApp start(std::vector<std::string> arguments = {"/usr/bin/sorbenta"},
+                                       shell::test_port::Failures failures = {}) {
+  shell::AppBuilder builder = program_builder(std::move(arguments));
+  builder.backend = shell::test_port::backend(std::move(failures));
+  return shell::test_port::build_app(std::move(builder), build_app_context());
 }
 
 inline std::string navigation_script(std::string_view target) {
@@ -45,3 +51,5 @@ inline std::string navigation_script(std::string_view target) {
 }
 
 }  // namespace test_support
+
+}  // namespace sorbenta

@@ -1,4 +1,4 @@
-// The tray icon and its menu on the headless backend: what setup builds,
+// The tray icon and its menu on the recording test port: what setup builds,
 // what each item does, and how failures end setup.
 
 #include "src/lib/tray.h"
@@ -8,11 +8,12 @@
 #include "context/default_window_icon.h"
 #include "src/lib/tests/test_support.h"
 
+namespace sorbenta {
 namespace {
 
-using shell::headless::click_menu_item;
-using shell::headless::journal;
-using shell::headless::window_record;
+using shell::test_port::click_menu_item;
+using shell::test_port::journal;
+using shell::test_port::window_record;
 
 struct ItemView {
   std::string id;
@@ -29,17 +30,16 @@ std::vector<ItemView> items_of(const shell::Menu& menu) {
 }
 
 // The program's setup on a context whose default window icon is `icon`.
-shell::headless::BuiltApp start_with_icon(std::optional<shell::Image> icon) {
-  shell::headless::set_process_arguments({"/usr/bin/sorbenta"});
+shell::test_port::BuiltApp start_with_icon(std::optional<shell::Image> icon) {
   shell::AppContext context = build_app_context();
   context.default_window_icon = std::move(icon);
-  return shell::headless::build_app(test_support::program_builder(), std::move(context));
+  return shell::test_port::build_app(test_support::program_builder({"/usr/bin/sorbenta"}), std::move(context));
 }
 
 TEST(Tray, SetupBuildsTheTrayWithTheDefaultIconAndTheThreeItemsInOrder) {
   auto built = test_support::start();
   ASSERT_TRUE(built.setup);
-  const auto& trays = shell::headless::trays(built.app);
+  const auto& trays = shell::test_port::trays(built.app);
   ASSERT_EQ(trays.size(), 1u);
   const auto& tray = trays.front();
   EXPECT_EQ(tray.id, "sorbenta-tray");
@@ -67,14 +67,14 @@ TEST(Tray, EachItemCarriesOutItsAction) {
   auto built = test_support::start();
   ASSERT_TRUE(built.setup);
   const auto& app = built.app;
-  shell::headless::clear_journal(app);
+  shell::test_port::clear_journal(app);
 
   click_menu_item(app, "hide");
   EXPECT_FALSE(window_record(app, "main")->visible);
   click_menu_item(app, "hide");  // already hidden: nothing visible changes
   EXPECT_FALSE(window_record(app, "main")->visible);
 
-  shell::headless::minimise(app, "main");
+  shell::test_port::minimise(app, "main");
   click_menu_item(app, "open");
   const auto* main = window_record(app, "main");
   EXPECT_TRUE(main->visible);
@@ -82,10 +82,10 @@ TEST(Tray, EachItemCarriesOutItsAction) {
   EXPECT_TRUE(main->focused);
   EXPECT_EQ(journal(app), (std::vector<std::string>{"hide main", "hide main", "show main", "unminimize main",
                                                     "focus main"}));
-  EXPECT_FALSE(shell::headless::exit_request(app));
+  EXPECT_FALSE(shell::test_port::exit_request(app));
 
   click_menu_item(app, "quit");
-  EXPECT_EQ(shell::headless::exit_request(app), 0);
+  EXPECT_EQ(shell::test_port::exit_request(app), 0);
   EXPECT_FALSE(main->destroyed) << "nothing is closed or saved before the exit";
 }
 
@@ -96,20 +96,20 @@ TEST(Tray, AnyOtherIdDoesNothing) {
   const std::string ids[] = {"Open", "OPEN", "Hide", "QUIT", " open", "open ", "hide ", "quit\n",
                              std::string("quit\0", 5), "", "sorbenta-tray", "show"};
   for (const std::string& id : ids) {
-    shell::headless::clear_journal(app);
+    shell::test_port::clear_journal(app);
     click_menu_item(app, id);
     EXPECT_TRUE(journal(app).empty()) << '"' << id << '"';
     EXPECT_TRUE(window_record(app, "main")->visible) << '"' << id << '"';
-    EXPECT_FALSE(shell::headless::exit_request(app)) << '"' << id << '"';
+    EXPECT_FALSE(shell::test_port::exit_request(app)) << '"' << id << '"';
   }
 }
 
 TEST(Tray, OpenAndHideWithoutAMainWindowDoNothing) {
   shell::AppBuilder builder = shell::app_builder_default();
   shell::set_setup_hook(builder, build_tray);
-  auto built = shell::headless::build_app(std::move(builder), build_app_context());
+  auto built = shell::test_port::build_app(std::move(builder), build_app_context());
   ASSERT_TRUE(built.setup);
-  shell::headless::clear_journal(built.app);
+  shell::test_port::clear_journal(built.app);
   click_menu_item(built.app, "open");
   click_menu_item(built.app, "hide");
   EXPECT_TRUE(journal(built.app).empty());
@@ -126,9 +126,10 @@ TEST(Tray, AnIconThatCannotBeConvertedOrNoIconLeavesTheTrayWithoutOne) {
   for (const auto& icon : icons) {
     auto built = start_with_icon(icon);
     ASSERT_TRUE(built.setup) << built.setup.error().message;
-    ASSERT_EQ(shell::headless::trays(built.app).size(), 1u);
-    EXPECT_FALSE(shell::headless::trays(built.app).front().icon);
+    ASSERT_EQ(shell::test_port::trays(built.app).size(), 1u);
+    EXPECT_FALSE(shell::test_port::trays(built.app).front().icon);
   }
 }
 
 }  // namespace
+}  // namespace sorbenta

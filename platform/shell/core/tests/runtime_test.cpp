@@ -69,8 +69,7 @@ TEST(Runtime, ArgumentsKeepOrderAndSkipInvalidUtf8) {
   char surrogate[] = "\xed\xa0\x80";
   char accented[] = "caf\xc3\xa9";
   char* argv[] = {program, good, bad, surrogate, accented, nullptr};
-  set_process_arguments(5, argv);
-  EXPECT_EQ(process_arguments(), (std::vector<std::string>{"/usr/bin/sorbenta", "sorbenta://inbox/1", "caf\xc3\xa9"}));
+  EXPECT_EQ(process_arguments(5, argv), (std::vector<std::string>{"/usr/bin/sorbenta", "sorbenta://inbox/1", "caf\xc3\xa9"}));
   EXPECT_FALSE(current_directory().empty());
 }
 

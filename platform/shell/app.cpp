@@ -1,0 +1,159 @@
+// The application: facilities initialised in order (a second launch ends in
+// the single-instance facility), then the backend's port, the setup hook once
+// the event loop is ready, and the loop until an exit is asked for.
+
+#include <utility>
+
+#include "platform/shell/backend.h"
+#include "platform/shell/core/asset_server.h"
+#include "platform/shell/core/guard.h"
+#include "platform/shell/launch.h"
+#include "platform/shell/runtime.h"
+#include "platform/shell/state.h"
+
+namespace shell {
+namespace {
+
+Result<> initialize(const AppHandle& app, Facility facility) {
+  if (auto observed = observe_step(app, "facility " + facility.name); !observed) return observed;
+  return core::initialize_facility(app.state->core.facilities, app, std::move(facility));
+}
+
+// The own page scheme's answers, from the context's assets.
+std::function<std::optional<OwnPageReply>(std::string_view)> own_page_server(const std::weak_ptr<AppState>& weak) {
+  return [weak](std::string_view path) -> std::optional<OwnPageReply> {
+    return core::call_guarded([&]() -> std::optional<OwnPageReply> {
+      const auto state = weak.lock();
+      if (!state) return std::nullopt;
+      const AppContext& context = state->core.context;
+      auto served = core::serve_asset(context.assets, context.config.app.content_security_policy, path);
+      if (!served) return std::nullopt;
+      return OwnPageReply{std::move(served->body), std::string(served->content_type),
+                          std::move(served->content_security_policy)};
+    });
+  };
+}
+
+void run_exit_clean_up(AppState& state) {
+  auto steps = std::move(state.on_exit);
+  for (auto& step : steps) core::call_guarded(step);
+}
+
+}  // namespace
+
+StartedApp start_app(AppBuilder& builder, AppContext context) {
+  auto state = std::make_shared<AppState>();
+  state->core = core::make_app_core(std::move(context));
+  state->backend = builder.backend;
+  state->arguments = std::move(builder.arguments);
+  StartedApp started{AppHandle{state}, {}, {}};
+  if (!state->backend) {
+    started.facilities = fail("the application builder has no backend");
+    return started;
+  }
+
+  for (auto& facility : builder.facilities) {
+    started.facilities = initialize(started.app, std::move(facility));
+    if (!started.facilities) return started;
+  }
+
+  auto port = state->backend->load_port ? state->backend->load_port() : fail("the backend has no port");
+  if (!port) {
+    write_error_line("can't load the desktop port: " + describe(port.error()));
+    exit_process(panic_exit_code);
+  }
+  if (auto started_port = port->start(port->self, PortStart{std::string(own_page_scheme), own_page_server(state)});
+      !started_port) {
+    started.port = started_port;
+    return started;
+  }
+  state->port = *port;
+  return started;
+}
+
+Result<> run_setup_hook(const AppHandle& app, const SetupHook& setup) {
+  if (auto observed = observe_step(app, "setup"); !observed) return observed;
+  if (!setup) return {};
+  return core::call_guarded(setup, app);
+}
+
+void drop_callbacks(AppState& state) {
+  for (auto& [label, window] : state.core.windows.windows) window.state->core.handlers.clear();
+  state.core.windows.windows.clear();
+  state.core.events.listeners.clear();
+  state.core.menu_listeners.clear();
+  state.core.facilities.entries.clear();
+  state.on_exit.clear();
+}
+
+Result<> build_and_run(AppBuilder builder, AppContext context) {
+  SetupHook setup = std::move(builder.setup);
+  StartedApp started = start_app(builder, std::move(context));
+  if (!started.facilities) return started.facilities;
+  if (!started.port) return started.port;
+
+  const AppHandle app = started.app;
+  AppState& state = *app.state;
+  const Port& port = *state.port;
+  port.call_on_main(port.self, [app, setup = std::move(setup)] {
+    if (auto done = run_setup_hook(app, setup); !done) fatal_stop("Failed to setup app", describe(done.error()));
+    if (app.state->core.exit_code) app.state->port->quit_loop(app.state->port->self);
+  });
+  port.run_loop(port.self);
+
+  // Only the recording port's loop ends without an exit being asked for:
+  // the run is over and the application stays for the test to look at.
+  if (!state.core.exit_code) return {};
+  // Exit clean-up: the facilities give up what they hold (the tray, the
+  // single-instance claim), then the process ends with the code asked for.
+  run_exit_clean_up(state);
+  exit_process(*state.core.exit_code);
+}
+
+Result<> add_facility(const AppHandle& app, Facility facility) { return initialize(app, std::move(facility)); }
+
+bool has_facility(const AppHandle& app, std::string_view name) {
+  return core::facility_registered(app.state->core.facilities, name);
+}
+
+const AppContext& context(const AppHandle& app) { return app.state->core.context; }
+
+const std::vector<std::string>& launch_arguments(const AppHandle& app) { return app.state->arguments; }
+
+std::optional<Image> default_window_icon(const AppHandle& app) { return app.state->core.context.default_window_icon; }
+
+void exit_app(const AppHandle& app, int code) {
+  (void)observe_step(app, "exit " + std::to_string(code));
+  core::request_exit(app.state->core, code);
+  if (app.state->port) app.state->port->quit_loop(app.state->port->self);
+}
+
+std::uint32_t listen(const AppHandle& app, std::string_view name, EventListener listener) {
+  if (!observe_step(app, "listen " + std::string(name))) return 0;
+  return core::bus_listen(app.state->core.events, name, std::move(listener));
+}
+
+void emit(const AppHandle& app, std::string_view name, std::string payload) {
+  if (!observe_step(app, "emit " + std::string(name) + " " + payload)) return;
+  core::bus_emit(app.state->core.events, name, payload);
+}
+
+Result<> observe_step(const AppHandle& app, std::string_view step) {
+  const auto& backend = app.state->backend;
+  if (!backend || !backend->observe_step) return {};
+  return backend->observe_step(app, step);
+}
+
+Result<const Port*> port_of(const AppHandle& app) {
+  if (!app.state->port) return fail("the application's port is not started yet");
+  return &*app.state->port;
+}
+
+std::string desktop_entry_name(const AppHandle& app) { return context(app).config.identifier + ".desktop"; }
+
+std::string display_name(const AppHandle& app) {
+  const auto& config = context(app).config;
+  return config.product_name.value_or(config.identifier);
+}
+
+}  // namespace shell

@@ -1,0 +1,36 @@
+// The one symbol the desktop port library exports: its function table.
+
+#include "platform/shell/desktop/desktop_port.h"
+#include "platform/shell/desktop/port_symbol.h"
+
+extern "C" const shell::Port* sorbenta_desktop_port();
+
+extern "C" const shell::Port* sorbenta_desktop_port() {
+  using namespace shell::desktop;
+  static const shell::Port port = [] {
+    shell::Port table;
+    table.start = start;
+    table.run_loop = run_loop;
+    table.quit_loop = quit_loop;
+    table.call_on_main = call_on_main_loop;
+    table.open_window = open_window;
+    table.load_url = load_url;
+    table.show = show;
+    table.hide = hide;
+    table.minimize = minimize;
+    table.unminimize = unminimize;
+    table.focus = focus;
+    table.set_size = set_size;
+    table.status = status;
+    table.request_close = request_close;
+    table.eval = eval;
+    table.export_tray = export_tray;
+    table.withdraw_tray = withdraw_tray;
+    table.register_schemes = register_schemes;
+    table.set_autostart = set_autostart;
+    table.autostart_enabled = autostart_enabled;
+    table.open_with_default_handler = open_with_default_handler;
+    return table;
+  }();
+  return &port;
+}

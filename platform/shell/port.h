@@ -1,0 +1,147 @@
+#pragma once
+// The narrow port between the shell's shared part and a toolkit: the few
+// primitives a toolkit must give. The shared part (app.h, facilities.h)
+// keeps every record (windows and labels, events, facilities, deep links,
+// exit clean-up) and calls these for what only the toolkit can do.
+//
+// Two ports implement it: the desktop port (GTK 3 + WebKitGTK, a shared
+// library loaded at run time, platform/shell/desktop) and the recording test
+// port (platform/shell/test_port). A port is a plain record of function
+// pointers; `self` is the port's own data, handed back to the calls that
+// need it. Everything here runs on the main thread, and every callback the
+// shared part hands in returns normally (it guards itself).
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/shell/app.h"
+#include "platform/shell/context.h"
+#include "platform/shell/error.h"
+
+namespace shell {
+
+struct PortWindow;  // a window with its web view, owned by the port
+struct PortTray;    // a tray icon shown by the port
+
+// One answer of the application's own page scheme.
+struct OwnPageReply {
+  std::vector<std::uint8_t> body;
+  std::string content_type;
+  std::optional<std::string> content_security_policy;
+};
+
+struct PortStart {
+  std::string own_page_scheme;
+  // The page at `path` of the own page scheme, or none (not found).
+  std::function<std::optional<OwnPageReply>(std::string_view path)> serve_own_page;
+};
+
+struct WindowSpec {
+  std::string label;  // the web view's label: the window's
+  std::string title;
+  double inner_width = 800.0;
+  double inner_height = 600.0;
+  std::optional<double> min_inner_width;
+  std::optional<double> min_inner_height;
+  std::optional<Image> icon;
+  // Injected in the main frame only, at document start, in this order.
+  std::vector<std::string> page_scripts;
+};
+
+// A message that a page posted to the web view's one page message handler.
+struct PageMessage {
+  std::string body;
+  // The web view's current main-frame document URL, as the toolkit reports it.
+  std::string page_url;
+  // Answers the page once; may be called later, on the main thread. A reply
+  // never given is released safely when the last copy goes.
+  std::function<void(std::string reply)> reply;
+};
+
+struct WindowSignals {
+  // A top-level navigation, first load included; true lets it go.
+  std::function<bool(std::string_view url)> navigation;
+  // A close request (close button, window manager, request_close); true: prevented.
+  std::function<bool()> close_requested;
+  // Every other window event; `destroyed` comes last, and the PortWindow
+  // must not be used once it has come.
+  std::function<void(WindowEvent::Kind)> event;
+  std::function<void(PageMessage)> page_message;
+};
+
+struct TraySpec {
+  std::string id;
+  std::string tooltip;
+  std::optional<Image> icon;
+  bool menu_on_left_click = true;
+  std::vector<MenuItem> items;
+};
+
+// The link-scheme handler that the desktop starts this program for.
+struct SchemeHandler {
+  std::string entry_name;    // "<identifier>.desktop"
+  std::string display_name;
+  std::vector<std::string> schemes;
+};
+
+// The log-in start entry.
+struct AutostartEntry {
+  std::string entry_name;  // "<identifier>.desktop"
+  std::string display_name;
+  std::vector<std::string> extra_arguments;
+};
+
+struct Port {
+  std::size_t record_size = sizeof(Port);  // a port built from other sources is refused
+  void* self = nullptr;
+
+  // ------------------------------------------------------------ loop
+  // Opens the toolkit (display, web context, the own page scheme).
+  Result<> (*start)(void* self, PortStart start) = nullptr;
+  // Runs the loop until quit_loop (the recording port: until nothing is pending).
+  void (*run_loop)(void* self) = nullptr;
+  void (*quit_loop)(void* self) = nullptr;
+  // Calls `call` from the loop, on the main thread, once.
+  void (*call_on_main)(void* self, std::function<void()> call) = nullptr;
+
+  // ------------------------------------------------------------ windows
+  // Builds and shows the window with its web view; nothing is loaded yet.
+  Result<PortWindow*> (*open_window)(void* self, const WindowSpec& spec, WindowSignals signals) = nullptr;
+  Result<> (*load_url)(PortWindow* window, std::string_view url) = nullptr;
+  Result<> (*show)(PortWindow* window) = nullptr;
+  Result<> (*hide)(PortWindow* window) = nullptr;
+  Result<> (*minimize)(PortWindow* window) = nullptr;
+  Result<> (*unminimize)(PortWindow* window) = nullptr;
+  // Brings the window forward as the desktop's "present" does: shown,
+  // restored and given the keyboard focus.
+  Result<> (*focus)(PortWindow* window) = nullptr;
+  // Inner size in logical pixels; the minimum size limits it.
+  Result<> (*set_size)(PortWindow* window, double inner_width, double inner_height) = nullptr;
+  Result<WindowStatus> (*status)(PortWindow* window) = nullptr;
+  // Asks the window to close as its close button does: offered to
+  // close_requested first, destroyed unless prevented.
+  Result<> (*request_close)(PortWindow* window) = nullptr;
+  // Evaluates a script in the web view's main frame; no result is awaited.
+  Result<> (*eval)(PortWindow* window, std::string_view script) = nullptr;
+
+  // ------------------------------------------------------------ tray
+  // Shows the tray icon; `on_activated` gets the index of a clicked item.
+  // None (and no error) where there is no notification area to show it in.
+  Result<PortTray*> (*export_tray)(void* self, const TraySpec& spec,
+                                   std::function<void(std::size_t index)> on_activated) = nullptr;
+  void (*withdraw_tray)(PortTray* tray) = nullptr;
+
+  // ------------------------------------------------------------ desktop
+  Result<> (*register_schemes)(void* self, const SchemeHandler& handler) = nullptr;
+  Result<> (*set_autostart)(void* self, const AutostartEntry& entry, bool enabled) = nullptr;
+  Result<bool> (*autostart_enabled)(void* self, const AutostartEntry& entry) = nullptr;
+  // Opens a URL with the desktop's default handler; nothing is awaited.
+  void (*open_with_default_handler)(void* self, std::string_view url) = nullptr;
+};
+
+}  // namespace shell

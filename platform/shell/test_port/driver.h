@@ -1,0 +1,149 @@
+#pragma once
+// The recording test port and its driver: the shell's shared part runs on a
+// port that keeps windows, trays and desktop entries as records, with an
+// event loop that runs what is pending and returns. Tests build an
+// application on it, look at its records and journal, and drive what the
+// desktop would deliver (close requests, navigations, page messages, second
+// launches, menu clicks). Single steps can be made to fail so that the code
+// that calls them can be tested on its error paths.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/shell/app.h"
+#include "platform/shell/backend.h"
+#include "platform/shell/facilities.h"
+
+namespace shell::test_port {
+
+// Steps that fail on purpose, with an error naming the step.
+struct Failures {
+  bool window_build = false;
+  bool window_operations = false;  // show, hide, minimize, unminimize, focus, set size
+  bool eval = false;
+  bool scheme_registration = false;
+  bool current_deep_links = false;
+  bool menu_item = false;  // creating a menu item
+  bool menu = false;       // creating a menu from items
+  bool tray_build = false;
+  std::vector<std::string> facilities{};  // names whose initialisation fails
+};
+
+struct NavigationRecord {
+  std::string url;  // the URL put to the filter
+  bool allowed = false;
+};
+
+struct PageMessageRecord {
+  std::string page_url;
+  std::string body;
+  std::optional<std::string> reply;  // once the shell has answered
+};
+
+struct WindowRecord {
+  std::string label;
+  std::string url;  // what the window shows: the last allowed navigation
+  std::string title;
+  double inner_width = 0;
+  double inner_height = 0;
+  std::optional<double> min_inner_width;
+  std::optional<double> min_inner_height;
+  std::optional<Image> icon;
+  std::vector<std::string> page_scripts;  // injected in the main frame, in order
+  bool visible = false;
+  bool minimised = false;
+  bool focused = false;
+  bool destroyed = false;
+  std::vector<std::string> scripts;  // evaluated, in order
+  std::vector<NavigationRecord> navigations;
+  std::vector<PageMessageRecord> messages;
+};
+
+struct TrayRecord {
+  std::string id;
+  std::string tooltip;
+  std::optional<Menu> menu;
+  bool menu_on_left_click = true;
+  std::optional<Image> icon;
+  bool withdrawn = false;
+};
+
+// A backend on the recording port. Its single-instance claims stand for one
+// session bus: a second claim of an identifier held on the same backend
+// hands over to the holder (its callback runs from the loop).
+std::shared_ptr<const Backend> backend(Failures failures = {});
+
+// What build_app gives: the application, and whether the facilities and the
+// setup hook succeeded (a failed facility stops the build before setup).
+// When the last copy of `teardown` goes, the application's callbacks are
+// dropped, which frees the handles they hold (as the desktop's exit does).
+struct BuiltApp {
+  AppHandle app;
+  Result<> facilities;
+  Result<> setup;
+  std::shared_ptr<void> teardown;
+};
+
+// Builds the application: facilities initialised in order, the port started,
+// then the setup hook called once. No loop runs and nothing ends the
+// process. A builder without a backend gets backend(failures).
+BuiltApp build_app(AppBuilder builder, AppContext context, Failures failures = {});
+
+// The application that ran last on a recording backend (build_and_run
+// included), if any.
+std::optional<AppHandle> last_built_app();
+
+// The failures in force; tests may change them at any time.
+Failures& failures(const AppHandle& app);
+
+// Every shell call that the application made, in order, as short texts:
+// "facility <name>", "setup", "build <label>", "show <label>",
+// "minimize <label>", "unminimize <label>", "focus <label>", "hide <label>",
+// "size <label>", "eval <label> <script>", "listen <name>",
+// "emit <name> <payload>", "register schemes", "current deep links",
+// "tray <id>", "exit <code>", "second launch".
+const std::vector<std::string>& journal(const AppHandle& app);
+void clear_journal(const AppHandle& app);
+
+// The window's record, or none when no window has that label.
+const WindowRecord* window_record(const AppHandle& app, std::string_view label);
+WindowRecord& window_record(const WindowHandle& window);
+// The number of event handlers the window has.
+std::size_t event_handlers(const WindowHandle& window);
+
+// The user minimises the window.
+void minimise(const AppHandle& app, std::string_view label);
+// A close request (close button, Alt+F4): offered to the window's event
+// handlers; when none prevents it the window is destroyed. True when closed.
+bool request_close(const AppHandle& app, std::string_view label);
+// A top-level navigation of the window's web view, put to its filter. True
+// when allowed (the window then shows that URL).
+bool navigate(const AppHandle& app, std::string_view label, const url::Url& target);
+// A page at `page_url` in the window posts `body` to the page message
+// handler; the reply, when the shell gave it before returning.
+std::optional<std::string> post_page_message(const AppHandle& app, std::string_view label, std::string page_url,
+                                              std::string body);
+
+// Replaces the deep-link facility's current links; false without the facility.
+bool set_current_deep_links(const AppHandle& app, std::optional<std::vector<url::Url>> links);
+// A second launch hands over its arguments and working directory: the
+// single-instance callback runs. False without the facility.
+bool second_launch(const AppHandle& app, std::vector<std::string> arguments, std::string working_directory);
+// Runs what is pending on the loop until nothing is.
+void run_pending(const AppHandle& app);
+
+std::optional<int> exit_request(const AppHandle& app);
+const std::vector<TrayRecord>& trays(const AppHandle& app);
+// A click on a menu item: the application's menu-event listeners run.
+void click_menu_item(const AppHandle& app, std::string id);
+
+// The schemes registered for the user so far, the links handed to the
+// default handler, and the opener's setting.
+const std::vector<std::string>& registered_schemes(const AppHandle& app);
+const std::vector<std::string>& opened_links(const AppHandle& app);
+std::optional<bool> opener_intercepts_links(const AppHandle& app);
+
+}  // namespace shell::test_port

@@ -1,0 +1,206 @@
+// The recording port: windows, trays and desktop entries as records, and a
+// loop that runs the pending calls in order until none is left or it is
+// asked to quit.
+
+#include <algorithm>
+
+#include "platform/shell/test_port/recorder.h"
+
+namespace shell::test_port {
+namespace {
+
+Recorder& of(void* self) { return *static_cast<Recorder*>(self); }
+
+void note(Recorder& recorder, std::string entry) { recorder.journal.push_back(std::move(entry)); }
+
+Result<> start(void* self, PortStart) {
+  of(self).started = true;
+  return {};
+}
+
+void run_loop(void* self) {
+  Recorder& recorder = of(self);
+  recorder.quit = false;
+  while (!recorder.quit && !recorder.pending.empty()) {
+    auto call = std::move(recorder.pending.front());
+    recorder.pending.pop_front();
+    call();
+  }
+}
+
+void quit_loop(void* self) { of(self).quit = true; }
+
+void call_on_main(void* self, std::function<void()> call) { of(self).pending.push_back(std::move(call)); }
+
+Result<PortWindow*> open_window(void* self, const WindowSpec& spec, WindowSignals signals) {
+  Recorder& recorder = of(self);
+  note(recorder, "build " + spec.label);
+  if (recorder.failures.window_build) return fail("the window \"" + spec.label + "\" could not be created");
+  auto window = std::make_unique<PortWindow>();
+  window->recorder = &recorder;
+  window->signals = std::move(signals);
+  WindowRecord& record = window->record;
+  record.label = spec.label;
+  record.title = spec.title;
+  record.inner_width = std::max(spec.inner_width, spec.min_inner_width.value_or(0.0));
+  record.inner_height = std::max(spec.inner_height, spec.min_inner_height.value_or(0.0));
+  record.min_inner_width = spec.min_inner_width;
+  record.min_inner_height = spec.min_inner_height;
+  record.icon = spec.icon;
+  record.page_scripts = spec.page_scripts;
+  record.visible = true;
+  for (auto& other : recorder.windows) other->record.focused = false;
+  record.focused = true;
+  recorder.windows.push_back(std::move(window));
+  return recorder.windows.back().get();
+}
+
+Result<> load_url(PortWindow* window, std::string_view url) {
+  if (window->record.destroyed) return fail("the window \"" + window->record.label + "\" is destroyed");
+  const bool allowed = window->signals.navigation(url);
+  window->record.navigations.push_back({std::string(url), allowed});
+  if (allowed) window->record.url = url;
+  return {};
+}
+
+// Runs `change` on the window unless it is destroyed or window operations
+// are set to fail.
+template <class Change>
+Result<> operate(PortWindow* window, std::string_view operation, Change change) {
+  note(*window->recorder, std::string(operation) + " " + window->record.label);
+  if (window->record.destroyed) return fail("the window \"" + window->record.label + "\" is destroyed");
+  if (window->recorder->failures.window_operations) return fail(std::string(operation) + " failed");
+  change(window->record);
+  return {};
+}
+
+Result<> show(PortWindow* window) {
+  return operate(window, "show", [](WindowRecord& record) { record.visible = true; });
+}
+
+Result<> hide(PortWindow* window) {
+  return operate(window, "hide", [](WindowRecord& record) {
+    record.visible = false;
+    record.focused = false;
+  });
+}
+
+Result<> minimize(PortWindow* window) {
+  return operate(window, "minimize", [](WindowRecord& record) {
+    record.minimised = true;
+    record.focused = false;
+  });
+}
+
+Result<> unminimize(PortWindow* window) {
+  return operate(window, "unminimize", [](WindowRecord& record) { record.minimised = false; });
+}
+
+Result<> focus(PortWindow* window) {
+  return operate(window, "focus", [window](WindowRecord& record) {
+    for (auto& other : window->recorder->windows) other->record.focused = false;
+    record.visible = true;
+    record.minimised = false;
+    record.focused = true;
+  });
+}
+
+Result<> set_size(PortWindow* window, double inner_width, double inner_height) {
+  return operate(window, "size", [&](WindowRecord& record) {
+    record.inner_width = std::max(inner_width, record.min_inner_width.value_or(0.0));
+    record.inner_height = std::max(inner_height, record.min_inner_height.value_or(0.0));
+  });
+}
+
+Result<WindowStatus> status(PortWindow* window) {
+  const WindowRecord& record = window->record;
+  if (record.destroyed) return fail("the window \"" + record.label + "\" is destroyed");
+  return WindowStatus{.visible = record.visible, .minimized = record.minimised, .focused = record.focused,
+                      .inner_width = record.inner_width, .inner_height = record.inner_height};
+}
+
+Result<> request_close(PortWindow* window) {
+  WindowRecord& record = window->record;
+  if (record.destroyed) return fail("the window \"" + record.label + "\" is destroyed");
+  if (window->signals.close_requested()) return {};
+  record.visible = false;
+  record.focused = false;
+  record.destroyed = true;
+  window->signals.event(WindowEvent::Kind::destroyed);
+  return {};
+}
+
+Result<> eval(PortWindow* window, std::string_view script) {
+  WindowRecord& record = window->record;
+  note(*window->recorder, "eval " + record.label + " " + std::string(script));
+  if (record.destroyed) return fail("the window \"" + record.label + "\" is destroyed");
+  if (window->recorder->failures.eval) return fail("the script could not be evaluated");
+  record.scripts.emplace_back(script);
+  return {};
+}
+
+Result<PortTray*> export_tray(void* self, const TraySpec& spec, std::function<void(std::size_t)> on_activated) {
+  Recorder& recorder = of(self);
+  note(recorder, "tray " + spec.id);
+  if (recorder.failures.tray_build) return fail("the tray icon \"" + spec.id + "\" could not be created");
+  recorder.trays.push_back(
+      {spec.id, spec.tooltip, Menu{spec.items}, spec.menu_on_left_click, spec.icon, /*withdrawn=*/false});
+  recorder.tray_handles.push_back(
+      std::make_unique<PortTray>(PortTray{&recorder, recorder.trays.size() - 1, std::move(on_activated)}));
+  return recorder.tray_handles.back().get();
+}
+
+void withdraw_tray(PortTray* tray) { tray->recorder->trays[tray->index].withdrawn = true; }
+
+Result<> register_schemes(void* self, const SchemeHandler& handler) {
+  Recorder& recorder = of(self);
+  note(recorder, "register schemes");
+  if (recorder.failures.scheme_registration) return fail("the URL schemes could not be registered");
+  recorder.registered_schemes.insert(recorder.registered_schemes.end(), handler.schemes.begin(),
+                                     handler.schemes.end());
+  return {};
+}
+
+Result<> set_autostart(void* self, const AutostartEntry& entry, bool enabled) {
+  of(self).autostart_entries[entry.entry_name] = enabled;
+  return {};
+}
+
+Result<bool> autostart_enabled(void* self, const AutostartEntry& entry) {
+  const auto& entries = of(self).autostart_entries;
+  const auto found = entries.find(entry.entry_name);
+  return found != entries.end() && found->second;
+}
+
+void open_with_default_handler(void* self, std::string_view url) { of(self).opened_links.emplace_back(url); }
+
+}  // namespace
+
+Port recording_port(Recorder& recorder) {
+  Port port;
+  port.self = &recorder;
+  port.start = start;
+  port.run_loop = run_loop;
+  port.quit_loop = quit_loop;
+  port.call_on_main = call_on_main;
+  port.open_window = open_window;
+  port.load_url = load_url;
+  port.show = show;
+  port.hide = hide;
+  port.minimize = minimize;
+  port.unminimize = unminimize;
+  port.focus = focus;
+  port.set_size = set_size;
+  port.status = status;
+  port.request_close = request_close;
+  port.eval = eval;
+  port.export_tray = export_tray;
+  port.withdraw_tray = withdraw_tray;
+  port.register_schemes = register_schemes;
+  port.set_autostart = set_autostart;
+  port.autostart_enabled = autostart_enabled;
+  port.open_with_default_handler = open_with_default_handler;
+  return port;
+}
+
+}  // namespace shell::test_port
