@@ -2,9 +2,10 @@
 #
 #   cmake -DOUTPUT=<file.cpp> -DSCRIPTS=<name>=<file>|<name>=<file>... -P embed_scripts.cmake
 #
-# The scripts keep the given order. Each becomes a byte array with a closing
-# zero and the array `bridge_script_texts` refers to them; a script that is
-# empty or does not end in a newline stops the build.
+# The scripts keep the given order. Each becomes an array of character
+# literals ('\xHH', so any byte is fine) with a closing zero, and the array
+# `bridge_script_texts` refers to them. A script that is empty or does not
+# end in a newline stops the build.
 
 string(REPLACE "|" ";" scripts "${SCRIPTS}")
 set(arrays "")
@@ -20,9 +21,9 @@ foreach(entry IN LISTS scripts)
   if(hex STREQUAL "" OR NOT hex MATCHES "0a$")
     message(FATAL_ERROR "${file} must be non-empty and end in a newline")
   endif()
-  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-  string(REGEX REPLACE "((0x..,){20})" "\\1\n    " bytes "${bytes}")
-  string(APPEND arrays "// ${file}\nconstexpr char ${name}_js[] = {\n    ${bytes}0x00};\n\n")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
+  string(REPLACE "'\\x0a'," "'\\x0a',\n    " bytes "${bytes}")  # one line per script line
+  string(APPEND arrays "// ${file}\nconstexpr char ${name}_js[] = {\n    ${bytes}'\\0'};\n\n")
   string(APPEND views "    std::string_view(${name}_js, sizeof ${name}_js - 1),\n")
 endforeach()
 
