@@ -569,14 +569,14 @@
 
   // ------------------------------------------------------------------- path
 
-  // Directories the shell resolves; on the wire by name.
+  // Directories the shell resolves; on the wire by number (1 to 23, in this order).
   const BaseDirectory = freeze(
     Object.fromEntries(
       [
         "Audio", "Cache", "Config", "Data", "LocalData", "Document", "Download", "Picture", "Public", "Video",
         "Resource", "Temp", "AppConfig", "AppData", "AppLocalData", "AppCache", "AppLog", "Desktop", "Executable",
         "Font", "Home", "Runtime", "Template",
-      ].map((name) => [name, name]),
+      ].map((name, index) => [name, index + 1]),
     ),
   );
 
@@ -595,7 +595,7 @@
   };
   // appDataDir(), homeDir(), ...: one per base directory.
   for (const name of Object.keys(BaseDirectory)) {
-    pathApi[name[0].toLowerCase() + name.slice(1) + "Dir"] = () => resolveDirectory(name);
+    pathApi[name[0].toLowerCase() + name.slice(1) + "Dir"] = () => resolveDirectory(BaseDirectory[name]);
   }
 
   // ------------------------------------------------------------------- tray
