@@ -1,5 +1,6 @@
 #include "context/app_context.h"
 
+#include "context/bridge_scripts/bridge_scripts.h"
 #include "context/config_record.h"
 #include "context/default_window_icon.h"
 #include "context/package_details.h"
@@ -22,7 +23,7 @@ shell::AppContext build_app_context(const context::StaticAssetMap& assets) {
   context.tray_image = std::nullopt;     // 5, absent
   context.permissions = std::move(permissions);  // 6
   context.assets = std::move(asset_map);  // 7
-  // [field 8] the page-side bridge scripts: come with the page bridge.
+  context.bridge_scripts = context::bridge_scripts();  // 8, the five static texts
   return context;
 }
 

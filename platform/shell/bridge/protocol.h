@@ -20,11 +20,14 @@
 // made when the web view is built. The shell injects the core script wrapped
 // as
 //
-//     (function (__shellIpcKey) {<core script>})("<key>");
+//     (function (__shellIpcKey, __shellLabels) {<core script>})("<key>", <labels>);
 //
-// so the key lives in the script's closure and never on a global. Frames
-// other than the main frame, and other script worlds, get no scripts and no
-// key.
+// where <labels> is the JSON object {"window": <label of the web view's
+// window>, "webview": <the web view's own label>}, from the shell's records.
+// The key lives in the script's closure and never on a global; the labels
+// give the page its current window and web view. The other bridge scripts
+// follow the core script unwrapped, in list order. Frames other than the
+// main frame, and other script worlds, get no scripts and no key.
 //
 // Shell to page: the shell evaluates, in the web view's main frame,
 //
