@@ -8,6 +8,7 @@
 #include "platform/shell/core/asset_server.h"
 #include "platform/shell/core/guard.h"
 #include "platform/shell/launch.h"
+#include "platform/shell/page_bridge.h"
 #include "platform/shell/runtime.h"
 #include "platform/shell/state.h"
 
@@ -47,6 +48,7 @@ StartedApp start_app(AppBuilder& builder, AppContext context) {
   state->backend = builder.backend;
   state->arguments = std::move(builder.arguments);
   StartedApp started{AppHandle{state}, {}, {}};
+  install_page_commands(started.app);
   if (!state->backend) {
     started.facilities = fail("the application builder has no backend");
     return started;
@@ -83,6 +85,7 @@ void drop_callbacks(AppState& state) {
   state.core.events.listeners.clear();
   state.core.menu_listeners.clear();
   state.core.facilities.entries.clear();
+  state.bridge = BridgeState{};
   state.on_exit.clear();
 }
 
@@ -136,6 +139,11 @@ std::uint32_t listen(const AppHandle& app, std::string_view name, EventListener 
 void emit(const AppHandle& app, std::string_view name, std::string payload) {
   if (!observe_step(app, "emit " + std::string(name) + " " + payload)) return;
   core::bus_emit(app.state->core.events, name, payload);
+  // Pages hear it too; a payload that is not JSON reaches them as a text.
+  if (app.state->bridge.listeners.listeners.empty()) return;
+  bridge::Json value = bridge::Json::parse(payload, nullptr, /*allow_exceptions=*/false);
+  if (value.is_discarded()) value = bridge::Json(std::move(payload));
+  deliver_to_pages(app, name, value, nullptr);
 }
 
 Result<> observe_step(const AppHandle& app, std::string_view step) {

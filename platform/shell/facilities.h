@@ -43,11 +43,9 @@ void deep_link_handle_arguments(const AppHandle& app, std::span<const std::strin
 // ---------------------------------------------------------------- notifications, opener
 Facility notification_facility();                 // "notification"
 // "opener"; with `intercept_links` a page script hands clicks that would
-// open a new window on http, https, mailto and tel links to open_link.
+// open a new window on http, https, mailto and tel links to the page
+// bridge's "plugin:opener|open_url".
 Facility opener_facility(bool intercept_links);
-// Opens `link` with the desktop's default handler when it parses as an
-// http, https, mailto or tel URL; an error otherwise or without the facility.
-Result<> opener_open_link(const AppHandle& app, std::string_view link);
 
 // ---------------------------------------------------------------- log-in start
 Facility autostart_facility(std::vector<std::string> extra_arguments);  // "autostart"

@@ -72,6 +72,8 @@ struct WindowSignals {
   // must not be used once it has come.
   std::function<void(WindowEvent::Kind)> event;
   std::function<void(PageMessage)> page_message;
+  // The web view's main frame committed to a new document.
+  std::function<void()> document_changed;
 };
 
 struct TraySpec {

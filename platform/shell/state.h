@@ -12,14 +12,26 @@
 
 #include "platform/shell/app.h"
 #include "platform/shell/backend.h"
+#include "platform/shell/bridge/channels.h"
+#include "platform/shell/bridge/dispatch.h"
+#include "platform/shell/bridge/page_events.h"
 #include "platform/shell/core/app_core.h"
 #include "platform/shell/core/window_core.h"
 #include "platform/shell/port.h"
 
 namespace shell {
 
+// The page bridge's records: the command handlers by name, the pages' event
+// listeners and the channels' kept data.
+struct BridgeState {
+  bridge::CommandTable commands;
+  bridge::PageEventListeners listeners;
+  bridge::ChannelStore channels;
+};
+
 struct AppState {
   core::AppCore core;
+  BridgeState bridge;
   std::shared_ptr<const Backend> backend;
   std::vector<std::string> arguments;
   std::optional<Port> port;  // once loaded and started
@@ -31,6 +43,7 @@ struct WindowState {
   core::WindowCore core;
   std::weak_ptr<AppState> app;
   PortWindow* native = nullptr;  // the port's window; not used once destroyed
+  std::string webview_key;       // the page bridge's key, written into the web view's core script
   bool destroyed = false;
 };
 

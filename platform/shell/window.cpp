@@ -5,7 +5,8 @@
 
 #include "platform/shell/core/guard.h"
 #include "platform/shell/core/window_registry.h"
-#include "platform/shell/page_messages.h"
+#include "platform/shell/bridge/request.h"
+#include "platform/shell/page_bridge.h"
 #include "platform/shell/state.h"
 
 namespace shell {
@@ -54,6 +55,13 @@ WindowSignals signals_for(const std::shared_ptr<WindowState>& window) {
       receive_page_message(AppHandle{app}, WindowHandle{state}, std::move(message));
     });
   };
+  signals.document_changed = [weak] {
+    core::call_guarded([&] {
+      auto state = weak.lock();
+      if (!state) return;
+      if (auto app = state->app.lock()) forget_page_document(*app, state->core.label);
+    });
+  };
   return signals;
 }
 
@@ -86,6 +94,11 @@ Result<WindowHandle> build_window(const AppHandle& app, WindowBuilder builder) {
   auto window = std::make_shared<WindowState>();
   window->core = core::make_window_core(builder);
   window->app = app.state;
+  window->webview_key = bridge::make_webview_key();
+  // The bridge's scripts first, then the facilities': all before the page's own.
+  std::vector<std::string> page_scripts =
+      bridge_page_scripts(state.core.context, window->webview_key, builder.label, builder.label);
+  for (auto& script : core::all_page_scripts(state.core.facilities)) page_scripts.push_back(std::move(script));
 
   WindowSpec spec{.label = builder.label,
                   .title = builder.title,
@@ -94,7 +107,7 @@ Result<WindowHandle> build_window(const AppHandle& app, WindowBuilder builder) {
                   .min_inner_width = builder.min_inner_width,
                   .min_inner_height = builder.min_inner_height,
                   .icon = builder.icon ? builder.icon : state.core.context.default_window_icon,
-                  .page_scripts = core::all_page_scripts(state.core.facilities)};
+                  .page_scripts = std::move(page_scripts)};
   auto native = (*port)->open_window((*port)->self, spec, signals_for(window));
   if (!native) return std::unexpected(native.error());
   window->native = *native;

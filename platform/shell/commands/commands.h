@@ -19,5 +19,8 @@ inline constexpr std::string_view shell_version = SORBENTA_SHELL_VERSION;
 void add_app_commands(bridge::CommandTable& table, const std::weak_ptr<AppState>& app);
 void add_autostart_commands(bridge::CommandTable& table, const std::weak_ptr<AppState>& app);
 void add_deep_link_commands(bridge::CommandTable& table, const std::weak_ptr<AppState>& app);
+void add_event_commands(bridge::CommandTable& table, const std::weak_ptr<AppState>& app);
+// The exempt channel-data fetch.
+void add_channel_commands(bridge::CommandTable& table, const std::weak_ptr<AppState>& app);
 
 }  // namespace shell::commands

@@ -93,8 +93,13 @@ void connect_window_signals(PortWindow& window) {
   g_signal_connect(window.window, "destroy", G_CALLBACK(on_destroy), &window);
 }
 
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  if (event == WEBKIT_LOAD_COMMITTED) static_cast<PortWindow*>(data)->signals.document_changed();
+}
+
 void connect_view_signals(PortWindow& window) {
   g_signal_connect(window.view, "decide-policy", G_CALLBACK(on_decide_policy), &window);
+  g_signal_connect(window.view, "load-changed", G_CALLBACK(on_load_changed), &window);
 }
 
 void set_icon(GtkWindow* window, const Image& icon) {

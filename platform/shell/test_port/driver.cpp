@@ -117,6 +117,11 @@ std::optional<std::string> post_page_message(const AppHandle& app, std::string_v
   return messages[index].reply;
 }
 
+std::string webview_key(const AppHandle& app, std::string_view label) {
+  auto window = find_window(app, label);
+  return window ? window->state->webview_key : std::string();
+}
+
 bool set_current_deep_links(const AppHandle& app, std::optional<std::vector<url::Url>> links) {
   auto state = core::facility_state<core::DeepLinkState>(app.state->core.facilities, "deep-link");
   if (!state) return false;

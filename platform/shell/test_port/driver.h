@@ -127,6 +127,9 @@ bool navigate(const AppHandle& app, std::string_view label, const url::Url& targ
 std::optional<std::string> post_page_message(const AppHandle& app, std::string_view label, std::string page_url,
                                               std::string body);
 
+// The page bridge's key of the window's web view (what its core script holds).
+std::string webview_key(const AppHandle& app, std::string_view label);
+
 // Replaces the deep-link facility's current links; false without the facility.
 bool set_current_deep_links(const AppHandle& app, std::optional<std::vector<url::Url>> links);
 // A second launch hands over its arguments and working directory: the

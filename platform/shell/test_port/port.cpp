@@ -59,7 +59,10 @@ Result<> load_url(PortWindow* window, std::string_view url) {
   if (window->record.destroyed) return fail("the window \"" + window->record.label + "\" is destroyed");
   const bool allowed = window->signals.navigation(url);
   window->record.navigations.push_back({std::string(url), allowed});
-  if (allowed) window->record.url = url;
+  if (allowed) {
+    window->record.url = url;
+    if (window->signals.document_changed) window->signals.document_changed();
+  }
   return {};
 }
 
