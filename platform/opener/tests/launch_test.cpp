@@ -4,6 +4,8 @@
 
 #include <gio/gio.h>
 #include <glib/gstdio.h>
+#include <signal.h>
+#include <sys/prctl.h>
 
 #include <filesystem>
 #include <fstream>
@@ -52,9 +54,14 @@ class PrivateDesktop : public testing::Environment {
     g_setenv("XDG_DATA_DIRS", (scratch_dir + "/data").c_str(), TRUE);
     g_unsetenv("XDG_CURRENT_DESKTOP");
 
+    // The daemon ends with the test program, even when the program dies.
+    GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDOUT_PIPE);
+    g_subprocess_launcher_set_child_setup(
+        launcher, [](gpointer) { prctl(PR_SET_PDEATHSIG, SIGTERM); }, nullptr, nullptr);
     GError* error = nullptr;
-    daemon_ = g_subprocess_new(G_SUBPROCESS_FLAGS_STDOUT_PIPE, &error, "dbus-daemon", "--session", "--nofork",
-                               "--nosyslog", "--print-address=1", nullptr);
+    daemon_ = g_subprocess_launcher_spawn(launcher, &error, "dbus-daemon", "--session", "--nofork", "--nosyslog",
+                                          "--print-address=1", nullptr);
+    g_object_unref(launcher);
     ASSERT_NE(daemon_, nullptr) << error->message;
     GDataInputStream* out = g_data_input_stream_new(g_subprocess_get_stdout_pipe(daemon_));
     char* address = g_data_input_stream_read_line(out, nullptr, nullptr, nullptr);
