@@ -79,6 +79,8 @@ void install_page_commands(const AppHandle& app) {
   commands::add_deep_link_commands(table, weak);
   commands::add_event_commands(table, weak);
   commands::add_channel_commands(table, weak);
+  commands::add_opener_commands(table, weak);
+  commands::add_path_commands(table, weak);
 }
 
 }  // namespace shell
