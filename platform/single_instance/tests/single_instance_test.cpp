@@ -71,9 +71,14 @@ struct Process {
   std::vector<Forwarded> forwarded;
   std::atomic<bool> stopping = false;
   std::thread loop;
+  std::vector<std::shared_ptr<si::Claim>> claims;  // released when the process ends, as at exit
 
   ~Process() {
     stop_answering();
+    for (const auto& claim : claims) si::release(*claim);
+    // GDBus lets go of a withdrawn object on the context it was exported on.
+    while (g_main_context_iteration(context, FALSE)) {
+    }
     g_dbus_connection_close_sync(bus, nullptr, nullptr);
     g_object_unref(bus);
     g_main_context_unref(context);
@@ -95,6 +100,7 @@ struct Process {
         },
         bound);
     g_main_context_pop_thread_default(context);
+    if (outcome && outcome->claim) claims.push_back(outcome->claim);
     return outcome;
   }
 
