@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 #include <utility>
 
 #include "platform/single_instance/claim.h"
@@ -33,22 +34,37 @@ std::string duration_text(std::chrono::milliseconds duration) {
 }
 
 // One argument for a message on standard error: in double quotes, with
-// control characters, quotes and backslashes escaped, so that a link can't
-// write to the terminal or blur where it ends.
+// control characters (C0, DEL, C1), bytes that are not UTF-8, quotes and
+// backslashes escaped, so that a link can't write to the terminal or blur
+// where it ends.
 std::string quoted(const std::string& argument) {
   std::string out = "\"";
-  for (const char c : argument) {
-    const auto byte = static_cast<unsigned char>(c);
+  auto escape = [&out](std::string_view bytes) {
+    for (const char c : bytes) {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned char>(c));
+      out += escaped;
+    }
+  };
+  const char* at = argument.data();
+  const char* const end = at + argument.size();
+  while (at < end) {
+    const gunichar c = g_utf8_get_char_validated(at, end - at);
+    if (c == static_cast<gunichar>(-1) || c == static_cast<gunichar>(-2)) {
+      escape({at, 1});
+      ++at;
+      continue;
+    }
+    const char* next = g_utf8_next_char(at);
     if (c == '"' || c == '\\') {
       out += '\\';
-      out += c;
-    } else if (byte < 0x20 || byte == 0x7f) {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-      out += escaped;
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || (c >= 0x7f && c <= 0x9f)) {
+      escape({at, static_cast<std::size_t>(next - at)});
     } else {
-      out += c;
+      out.append(at, next);
     }
+    at = next;
   }
   return out + "\"";
 }

@@ -184,11 +184,11 @@ TEST(SingleInstance, ASilentOwnerPastTheBoundIsAnErrorNamingTheLinkWhichIsNotFol
   auto second = std::make_unique<Process>();
   ASSERT_TRUE(first.launch(id, {"/usr/bin/sorbenta"}).value().claim);
 
-  auto outcome = second->launch(id, {"/usr/bin/sorbenta", "sorbenta://inbox/7", "a\x1b[31m\"b\""}, 300ms);
+  auto outcome = second->launch(id, {"/usr/bin/sorbenta", "sorbenta://inbox/7", "a\x1b[31m\"b\"\xc2\x9b\xff\\\xc3\xa9"}, 300ms);
   ASSERT_FALSE(outcome);
   EXPECT_EQ(outcome.error(),
             "the running instance of org.morvane.sorbenta.silent did not answer within 300 ms; not handed over: "
-            "\"sorbenta://inbox/7\" \"a\\x1b[31m\\\"b\\\"\"");
+            "\"sorbenta://inbox/7\" \"a\\x1b[31m\\\"b\\\"\\xc2\\x9b\\xff\\\\\xc3\xa9\"");
   second.reset();  // that launch has ended
 
   // The owner wakes up: the call of the launch that gave up is dropped, a
