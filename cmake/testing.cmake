@@ -22,11 +22,13 @@ function(sorbenta_unit_test name)
   gtest_discover_tests(${name} PROPERTIES LABELS "${labels}" DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# sorbenta_fuzz_target(NAME SOURCES ... LIBS ...)
+# sorbenta_fuzz_target(NAME SOURCES ... LIBS ... [SEEDS folder])
 # A libFuzzer target, built only with SORBENTA_FUZZ=ON and clang. CTest runs
 # each one briefly as a smoke test (label "fuzz"); long runs are done by hand.
+# SEEDS names a folder of typical inputs that each run starts from; the
+# inputs the run finds go to a corpus folder in the build tree.
 function(sorbenta_fuzz_target name)
-  cmake_parse_arguments(F "" "" "SOURCES;LIBS;ARGS" ${ARGN})
+  cmake_parse_arguments(F "" "SEEDS" "SOURCES;LIBS;ARGS" ${ARGN})
   if(NOT SORBENTA_FUZZ)
     return()
   endif()
@@ -34,7 +36,12 @@ function(sorbenta_fuzz_target name)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
-  add_test(NAME ${name} COMMAND ${name} -runs=20000 -max_len=4096 ${F_ARGS})
+  set(corpus)
+  if(F_SEEDS)
+    set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus ${F_SEEDS})
+    file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
+  endif()
+  add_test(NAME ${name} COMMAND ${name} -runs=20000 -max_len=4096 ${F_ARGS} ${corpus})
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
 endfunction()
 

@@ -14,8 +14,10 @@ endif()
 
 # The fuzz build instruments every library for coverage, so that libFuzzer
 # sees the code under test and not only the fuzz target's own file.
+# Undefined behaviour ends the run: it is a finding, not a remark on standard
+# error that the fuzzer would not see.
 if(SORBENTA_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 endif()
 
 if(SORBENTA_SANITIZE)

@@ -1,8 +1,8 @@
 #pragma once
-// One running instance per user session: the first launch claims an
-// identifier on the session bus; a later launch hands its command line to the
-// instance that holds it. Needs GIO only, so that a second launch never loads
-// a toolkit.
+// One running instance per user session. The first launch claims the
+// application identifier as a well-known name on the D-Bus session bus; a
+// later launch hands its command line to the process that owns the name and
+// waits for its answer. Only GIO: it runs before any toolkit is loaded.
 
 #include <expected>
 #include <functional>
@@ -22,18 +22,16 @@ struct Outcome {
   bool handed_over = false;      // true: the running instance took the command line; the caller ends with exit code 0
 };                               // neither: no session bus, run as an unregistered first instance
 
-// Claims `identifier` on the session bus as the first instance, or hands
-// `arguments` (program path first) and `working_directory` to the instance
-// that owns it. An error (text for standard error) when the owner can't be
-// reached or does not answer; the caller then ends with exit code 101.
-// `on_forwarded` runs later on the main context (the main thread's loop) for
-// each second launch. The library never exits the process.
+// Claims `identifier` on the session bus as the first instance, or hands `arguments`
+// (program path first) and `working_directory` to the instance that owns it. An error
+// (text for standard error) when the owner can't be reached or does not answer; the
+// caller then ends with exit code 101. `on_forwarded` runs later on the main context
+// (the main thread's loop) for each second launch. The library never exits the process.
 std::expected<Outcome, std::string> claim_or_hand_over(const std::string& identifier,
                                                        std::span<const std::string> arguments,
                                                        const std::string& working_directory,
                                                        ForwardedLaunch on_forwarded);
 
-// Gives the identifier up (exit clean-up).
-void release(Claim& claim);
+void release(Claim& claim);  // gives the identifier up (exit clean-up)
 
 }  // namespace single_instance

@@ -72,13 +72,16 @@ GVariant* node_properties(const Menu& menu, gint32 id, const std::vector<std::st
   return g_variant_builder_end(&props);
 }
 
-// A node with its children down to `depth` levels (any negative depth: all).
+// A node with its children down to `depth` levels. The caller's depth is any
+// 32-bit value: every negative one means all levels, and is read so before
+// it is counted down (INT_MIN - 1 would overflow).
 GVariant* layout_node(const Menu& menu, gint32 id, gint32 depth, const std::vector<std::string>& names) {
   GVariantBuilder children;
   g_variant_builder_init(&children, G_VARIANT_TYPE("av"));
   if (id == 0 && depth != 0) {
+    const gint32 child_depth = depth < 0 ? -1 : depth - 1;
     for (std::size_t i = 1; i <= menu.entries.size(); ++i)
-      g_variant_builder_add(&children, "v", layout_node(menu, static_cast<gint32>(i), depth - 1, names));
+      g_variant_builder_add(&children, "v", layout_node(menu, static_cast<gint32>(i), child_depth, names));
   }
   return g_variant_new("(i@a{sv}@av)", id, node_properties(menu, id, names), g_variant_builder_end(&children));
 }
