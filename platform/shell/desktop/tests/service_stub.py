@@ -5,6 +5,7 @@ private mount and network namespace in which the service's hosts resolve to
 skip (exit code 77)."""
 
 import http.server
+import json
 import os
 import ssl
 import subprocess
@@ -78,7 +79,13 @@ def prepare_network(folder, hosts):
 
 
 class Recorder:
+    """Every request as (host, path); the reports that pages post to
+    /report/<name>, by name (their bodies as JSON); and gates, events that a
+    page waits on with GET /gate/<name> until the test opens them."""
+
     def __init__(self):
+        self.reports = {}
+        self.gates = {}
         self.requests = []
         self.lock = threading.Lock()
 
@@ -86,23 +93,54 @@ class Recorder:
         with self.lock:
             return (host, path) in self.requests
 
+    def report(self, name):
+        with self.lock:
+            return self.reports.get(name)
+
+    def gate(self, name):
+        with self.lock:
+            return self.gates.setdefault(name, threading.Event())
+
 
 TEST_PAGE = b"<!doctype html><title>Conversations</title><p>test page</p>"
 
 
-def serve_https(cert, key, recorder, start_page=TEST_PAGE):
-    """Serves `start_page` at /dashboard/conversations and a plain page at
-    every other path."""
+def serve_https(cert, key, recorder, start_page=TEST_PAGE, pages=None):
+    """Serves `start_page` at /dashboard/conversations, the pages of `pages`
+    (path with query -> bytes) at theirs, and a plain page at every other
+    path; takes reports and holds gates (see Recorder)."""
+    pages = pages or {}
+
     class Handler(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
 
         def do_GET(self):  # noqa: N802
             with recorder.lock:
                 recorder.requests.append((self.headers.get("Host", ""), self.path))
-            if self.path == "/dashboard/conversations":
+            if self.path.startswith("/gate/"):
+                recorder.gate(self.path[len("/gate/"):]).wait(timeout=120)
+                body = b"open"
+            elif self.path in pages:
+                body = pages[self.path]
+            elif self.path == "/dashboard/conversations":
                 body = start_page
             else:
                 body = TEST_PAGE
+            self.answer(body)
+
+        def do_POST(self):  # noqa: N802
+            length = int(self.headers.get("Content-Length", "0"))
+            data = self.rfile.read(length)
+            if self.path.startswith("/report/"):
+                try:
+                    value = json.loads(data)
+                except ValueError:
+                    value = {"unreadable": data.decode(errors="replace")}
+                with recorder.lock:
+                    recorder.reports[self.path[len("/report/"):]] = value
+            self.answer(b"")
+
+        def answer(self, body):
             self.send_response(200)
             self.send_header("Content-Type", "text/html; charset=utf-8")
             self.send_header("Content-Length", str(len(body)))

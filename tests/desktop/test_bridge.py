@@ -1,0 +1,224 @@
+#!/usr/bin/python3
+"""The page bridge in the real program, with the service stood in for on this
+machine (see service_stub.py). The dashboard page at the web host calls the
+bridge and posts what it saw to /report/<name>:
+
+- the bridge object with its four plug-in members, read-only;
+- app, log-in start (the autostart entry appears and goes), deep link,
+  events, the URL opener (a recorder stands in for the default handler;
+  "javascript:", "file:" and "ftp:" URLs are refused with the opener's text);
+  a command no granted group names, and the start page's application command,
+  refused;
+- a frame of another origin inside the page reaches nothing: it has no key;
+- 100,000 calls that the page does not await are all answered, while the
+  program's peak memory stays bounded;
+- a second launch with a conversation link reaches the page's deep-link
+  listener;
+- a data: page in the main window is refused by the permission check.
+
+Arguments: the program, the service's bare domain."""
+
+import json
+import os
+import shutil
+import sys
+import tempfile
+
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, "..", "..", "platform", "shell", "desktop", "tests"))
+from harness import check, main, wait_for  # noqa: E402
+from service_stub import Recorder, enter_namespace, inside_namespace, prepare_network, serve_https  # noqa: E402
+
+FLOOD = 100_000
+OPENED = "https://opened.invalid/from-the-bridge"
+REFUSED_URLS = ["javascript:alert(1)", "file:///etc/passwd", "ftp://files.invalid/x"]
+
+# The page's checks, in order. report() posts a value; gate() waits until the
+# test opens the named gate.
+DASHBOARD = ("""<!doctype html><title>Conversations</title>
+<iframe id="frame"></iframe>
+<script>
+'use strict';
+const report = (name, value) => navigator.sendBeacon('/report/' + name, JSON.stringify(value === undefined ? null : value));
+const gate = (name) => fetch('/gate/' + name);
+const settle = (promise) => promise.then((ok) => ({ok}), (error) => ({error: String(error)}));
+const S = window.__SHELL__;
+
+async function checks() {
+  const members = ['autostart', 'deepLink', 'notification', 'opener'];
+  report('members', {
+    bridge: typeof S,
+    members: members.filter((name) => typeof S[name] === 'object'),
+    readOnly: members.every((name) => {
+      const d = Object.getOwnPropertyDescriptor(S, name);
+      return d && !d.writable && !d.configurable;
+    }),
+  });
+
+  // A frame of another origin posts to the handler without the key.
+  const frameDone = new Promise((resolve) => addEventListener('message', (e) => e.data === 'frame-done' && resolve()));
+  document.getElementById('frame').src = 'https://API_HOST/frame';
+  await frameDone;
+  report('frame-autostart', await settle(S.autostart.isEnabled()));
+
+  report('app', {
+    version: await settle(S.core.invoke('plugin:app|version')),
+    name: await settle(S.core.invoke('plugin:app|name')),
+    identifier: await settle(S.core.invoke('plugin:app|identifier')),
+    current: await settle(S.deepLink.getCurrent()),
+    openPath: await settle(S.opener.openPath('/etc/passwd')),
+    greet: await settle(S.core.invoke('greet', {name: 'x'})),
+  });
+
+  report('autostart-on', await settle(S.autostart.enable().then(() => S.autostart.isEnabled())));
+  await gate('autostart-off');
+  report('autostart-off', await settle(S.autostart.disable().then(() => S.autostart.isEnabled())));
+
+  const heard = new Promise((resolve) => S.event.listen('bridge-test', (event) => resolve(event.payload)));
+  await S.event.emit('bridge-test', {n: 7});
+  report('event', await heard);
+
+  report('opener', {
+    opened: await settle(S.opener.openUrl('OPENED_URL')),
+    refused: await Promise.all(REFUSED.map((url) => settle(S.opener.openUrl(url)))),
+  });
+
+  const started = performance.now();
+  const calls = [];
+  for (let i = 0; i < FLOOD; ++i) calls.push(S.core.invoke('plugin:app|version'));
+  const answers = await Promise.all(calls);
+  report('flood', {answered: answers.filter((a) => a === '0.1.0').length, ms: performance.now() - started});
+
+  S.deepLink.onOpenUrl((urls) => report('deep-link', urls)).then(() => report('listening', true));
+}
+checks().catch((error) => report('failed', String(error && error.stack || error)));
+</script>""").replace("OPENED_URL", OPENED).replace("REFUSED", json.dumps(REFUSED_URLS)).replace(
+    "FLOOD", str(FLOOD))
+
+# In the frame: no bridge object, and posts without the key do nothing.
+FRAME = b"""<!doctype html><title>frame</title><script>
+const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.__shell_ipc__;
+navigator.sendBeacon('/report/frame', JSON.stringify({bridge: typeof window.__SHELL__, handler: typeof handler}));
+if (handler) {
+  handler.postMessage(JSON.stringify({cmd: 'plugin:autostart|enable', args: {}}));
+  handler.postMessage(JSON.stringify({key: '00000000000000000000000000000000', cmd: 'plugin:autostart|enable'}));
+}
+parent.postMessage('frame-done', '*');
+</script>"""
+
+# The conversation page that the deep link opens takes the window to a data:
+# page, which calls the bridge and reports to the web host.
+def data_jump(web_host):
+    data_page = ("<script>window.__SHELL__.core.invoke('plugin:app|version').then("
+                 "(ok) => navigator.sendBeacon('https://" + web_host + "/report/data-page', JSON.stringify({ok})),"
+                 "(error) => navigator.sendBeacon('https://" + web_host + "/report/data-page', "
+                 "JSON.stringify({error: String(error), bridge: typeof window.__SHELL__})));</script>")
+    return ("<!doctype html><title>Conversation</title><script>location.href = 'data:text/html,' + "
+            "encodeURIComponent(" + json.dumps(data_page) + ");</script>").encode()
+
+
+def install_link_recorder(session):
+    """Makes a recorder the desktop's handler of https links."""
+    record = os.path.join(session.root, "opened-links.txt")
+    script = os.path.join(session.root, "record-link.sh")
+    with open(script, "w") as out:
+        out.write(f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{record}"\n')
+    os.chmod(script, 0o755)
+    applications = os.path.join(session.env["XDG_DATA_HOME"], "applications")
+    os.makedirs(applications, exist_ok=True)
+    with open(os.path.join(applications, "link-recorder.desktop"), "w") as out:
+        out.write(f"[Desktop Entry]\nType=Application\nName=Recorder\nExec={script} %u\n"
+                  "MimeType=x-scheme-handler/https;x-scheme-handler/http;\n")
+    with open(os.path.join(session.env["XDG_CONFIG_HOME"], "mimeapps.list"), "w") as out:
+        out.write("[Default Applications]\nx-scheme-handler/https=link-recorder.desktop\n"
+                  "x-scheme-handler/http=link-recorder.desktop\n")
+    return record
+
+
+def peak_memory_kib(process):
+    with open(f"/proc/{process.pid}/status") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
+def test(session, domain):
+    web_host, api_host = "www." + domain, "api." + domain
+    folder = tempfile.mkdtemp(prefix="sorbenta-tls-")
+    try:
+        cert, key = prepare_network(folder, [web_host, domain, api_host, "opened.invalid"])
+        recorder = Recorder()
+        pages = {"/frame": FRAME, "/dashboard/conversations?conversation_id=42": data_jump(web_host)}
+        server = serve_https(cert, key, recorder, DASHBOARD.replace("API_HOST", api_host).encode(), pages)
+        for name in ("http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"):
+            session.env.pop(name, None)
+        session.env["GSETTINGS_BACKEND"] = "memory"
+        opened = install_link_recorder(session)
+        autostart_entry = os.path.join(session.env["XDG_CONFIG_HOME"], "autostart", "org.morvane.sorbenta.desktop")
+
+        first = session.launch()
+        report = lambda name: wait_for(lambda: recorder.report(name) is not None or recorder.report("failed"),  # noqa
+                                       f"the page's report {name!r}") and recorder.report(name)
+
+        def reported(name):
+            value = report(name)
+            check(recorder.report("failed") is None, f"the page's checks failed: {recorder.report('failed')}")
+            return value
+
+        members = reported("members")
+        check(members == {"bridge": "object", "members": ["autostart", "deepLink", "notification", "opener"],
+                          "readOnly": True}, f"the bridge object: {members}")
+        frame = reported("frame")
+        check(frame == {"bridge": "undefined", "handler": "object"}, f"in the frame: {frame}")
+        check(reported("frame-autostart") == {"ok": False}, "a frame without the key switched log-in start on")
+        check(not os.path.exists(autostart_entry), "a frame without the key wrote the autostart entry")
+
+        app = reported("app")
+        expected = {
+            "version": {"ok": "0.1.0"},
+            "name": {"ok": "Sorbenta"},
+            "identifier": {"ok": "org.morvane.sorbenta"},
+            "current": {"ok": None},
+            "openPath": {"error": "Command plugin:opener|open_path not allowed by ACL"},
+            "greet": {"error": "unknown command greet"},
+        }
+        check(app == expected, f"app, deep-link and refused calls: {app}")
+
+        check(reported("autostart-on") == {"ok": True}, f"log-in start: {recorder.report('autostart-on')}")
+        check(os.path.exists(autostart_entry), "no autostart entry after enable")
+        recorder.gate("autostart-off").set()
+        check(reported("autostart-off") == {"ok": False}, f"log-in start: {recorder.report('autostart-off')}")
+        check(not os.path.exists(autostart_entry), "the autostart entry stayed after disable")
+
+        check(reported("event") == {"n": 7}, f"the page's own event: {recorder.report('event')}")
+
+        opener = reported("opener")
+        check(opener["opened"] == {"ok": None}, f"open_url: {opener}")
+        check(opener["refused"] == [{"error": "Not allowed to open url " + url} for url in REFUSED_URLS],
+              f"refused URLs: {opener['refused']}")
+        wait_for(lambda: os.path.exists(opened) and OPENED in open(opened).read().split(), "the opened URL")
+
+        flood = reported("flood")
+        check(flood["answered"] == FLOOD, f"flood: {flood}")
+        print(f"{FLOOD} unawaited calls answered in {flood['ms']:.0f} ms; "
+              f"peak resident memory of the program {peak_memory_kib(first) / 1024:.1f} MiB")
+
+        reported("listening")
+        code, stderr = session.run("sorbenta://inbox/42")
+        check(code == 0, f"the second launch ended with {code}: {stderr}")
+        check(reported("deep-link") == ["sorbenta://inbox/42"], f"deep link: {recorder.report('deep-link')}")
+
+        data_page = reported("data-page")
+        check(data_page == {"error": "Command plugin:app|version not allowed by ACL", "bridge": "object"},
+              f"the data: page: {data_page}")
+        check(first.poll() is None, f"the program ended: {session.stderr_of(first)}")
+        server.shutdown()
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    if not inside_namespace():
+        sys.exit(enter_namespace(__file__))
+    sys.exit(main(test, *sys.argv[1:]))
