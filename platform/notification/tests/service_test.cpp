@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/notification/options.h"
 #include "platform/notification/tests/test_support.h"
 
 namespace notification {
@@ -234,6 +235,30 @@ TEST(NotificationService, NoServerIsAClearErrorAndTheServiceRunsOn) {
   StandInServer server(/*markup=*/false);
   EXPECT_TRUE(run(*service, "notify", {{"options", {{"title", "now someone does"}}}}));
   EXPECT_EQ(server.calls().size(), 1u);
+}
+
+TEST(NotificationService, ActiveRecordsAreBoundedByForgettingTheOldest) {
+  StandInServer server(/*markup=*/false);
+  auto service = make_service(nullptr, "Sorbenta", "sorbenta");
+  for (std::size_t i = 0; i <= max_active; ++i) {
+    ASSERT_TRUE(run(*service, "notify", {{"options", {{"id", 1000 + i}, {"title", "n"}}}}));
+  }
+  const Json active = run(*service, "get_active", Json::object()).value();
+  ASSERT_EQ(active.size(), max_active);
+  EXPECT_EQ(active.front()["id"], 1001);
+  EXPECT_EQ(active.back()["id"], 1000 + max_active);
+}
+
+TEST(NotificationService, CallsInFlightAreAnsweredWhenTheServiceGoes) {
+  StandInServer server(/*markup=*/false);
+  auto service = make_service(nullptr, "Sorbenta", "sorbenta");
+  std::optional<std::expected<Json, std::string>> answer;
+  run_command(*service, "notify", {{"options", {{"title", "t"}}}},
+              [&](std::expected<Json, std::string> result) { answer = std::move(result); });
+  service.reset();
+  ASSERT_TRUE(spin_until([&] { return answer.has_value(); }));
+  ASSERT_FALSE(*answer);
+  EXPECT_EQ(answer->error(), "The notification service has been closed");
 }
 
 }  // namespace

@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
     g_dbus_connection_register_object(bus, path, node->interfaces[i], &vtable, &server, nullptr, nullptr);
   }
   server.loop = g_main_loop_new(nullptr, FALSE);
-  g_bus_own_name_on_connection(
+  const guint name = g_bus_own_name_on_connection(
       bus, notifications, G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE,
       [](GDBusConnection*, const gchar*, gpointer) {
         std::puts("ready");
@@ -177,6 +177,8 @@ int main(int argc, char** argv) {
   g_unix_signal_add(SIGTERM, quit, &server);
   g_unix_signal_add(SIGINT, quit, &server);
   g_main_loop_run(server.loop);
+  g_bus_unown_name(name);
+  g_main_loop_unref(server.loop);
   std::fclose(server.record);
   g_dbus_node_info_unref(node);
   g_object_unref(bus);
