@@ -6,7 +6,7 @@
 
 #include "context/permissions/permissions.h"
 #include "platform/shell/bridge/dispatch.h"
-#include "src/lib/service_hosts.h"
+#include "context/service_hosts.h"
 
 namespace {
 
@@ -22,7 +22,8 @@ void BM_DispatchAppVersionFromServicePage(benchmark::State& state) {
   table["plugin:app|version"] = [](shell::bridge::Invocation call) { call.reply(shell::bridge::Json("0.1.0")); };
   const std::string document = "https://" + std::string(service_hosts.web_host) + "/dashboard/conversations";
   const std::string body =
-      R"({"key":")" + std::string(key) + R"(","cmd":"plugin:app|version","args":{}})";
+      R"({"key":")" + std::string(key) + R"(","cmd":"plugin:app|version","args":{},"from":"https://)" +
+      std::string(service_hosts.web_host) + R"("})";
   const shell::bridge::CallSite site{.window_label = "main", .webview_label = "main", .document_url = document,
                                      .webview_key = key};
   std::size_t bytes = 0;
@@ -36,7 +37,8 @@ BENCHMARK(BM_DispatchAppVersionFromServicePage);
 void BM_DispatchRefusedFromOtherHost(benchmark::State& state) {
   shell::bridge::CommandTable table;
   const std::string body =
-      R"({"key":")" + std::string(key) + R"(","cmd":"plugin:notification|notify","args":{"options":{"title":"x"}}})";
+      R"({"key":")" + std::string(key) +
+      R"(","cmd":"plugin:notification|notify","args":{"options":{"title":"x"}},"from":"https://elsewhere.example"})";
   const shell::bridge::CallSite site{.window_label = "main", .webview_label = "main",
                                      .document_url = "https://elsewhere.example/page", .webview_key = key};
   std::size_t bytes = 0;

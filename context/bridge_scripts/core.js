@@ -36,6 +36,11 @@
   const messageHandler = window.webkit?.messageHandlers?.__shell_ipc__;
   const postMessage = messageHandler ? messageHandler.postMessage.bind(messageHandler) : null;
 
+  // The scheme and host of this document as it starts ("data://" for a data:
+  // document), sent with every request: the shell refuses a call whose
+  // document is not the one its own records show in the web view.
+  const documentSite = location.protocol.slice(0, -1) + "://" + location.host;
+
   const labelOrNull = (value) => (typeof value === "string" ? value : null);
   const shellLabels = freeze({ window: labelOrNull(givenLabels.window), webview: labelOrNull(givenLabels.webview) });
   let currentLabels = shellLabels; // replaced by mocks.mockWindows
@@ -82,7 +87,8 @@
     if (!postMessage) return Promise.reject("the page bridge is not available in this document");
     const argsText = stringify(args);
     if (argsText === undefined) return Promise.reject("the arguments of " + cmd + " are not JSON");
-    const request = '{"key":' + stringify(ipcKey) + ',"cmd":' + stringify(cmd) + ',"args":' + argsText + "}";
+    const request =
+      '{"key":' + stringify(ipcKey) + ',"cmd":' + stringify(cmd) + ',"args":' + argsText + ',"from":' + stringify(documentSite) + "}";
     return postMessage(request).then(readReply);
   };
   let transport = shellTransport; // replaced by mocks.mockIPC

@@ -53,6 +53,15 @@ void receive_page_message(const AppHandle& app, const WindowHandle& window, Page
 void forget_page_document(AppState& app, std::string_view webview_label) {
   bridge::forget_webview_listeners(app.bridge.listeners, webview_label);
   bridge::forget_webview_channels(app.bridge.channels, webview_label);
+  auto [first, last] = app.bridge.document_clean_ups.equal_range(webview_label);
+  std::vector<std::function<void()>> clean_ups;
+  for (auto step = first; step != last; ++step) clean_ups.push_back(std::move(step->second));
+  app.bridge.document_clean_ups.erase(first, last);
+  for (auto& clean_up : clean_ups) clean_up();
+}
+
+void on_document_change(const AppHandle& app, std::string_view webview_label, std::function<void()> clean_up) {
+  app.state->bridge.document_clean_ups.emplace(std::string(webview_label), std::move(clean_up));
 }
 
 void deliver_to_pages(const AppHandle& app, std::string_view event, const bridge::Json& payload,
@@ -79,6 +88,7 @@ void install_page_commands(const AppHandle& app) {
   commands::add_deep_link_commands(table, weak);
   commands::add_event_commands(table, weak);
   commands::add_channel_commands(table, weak);
+  commands::add_notification_commands(table, weak);
   commands::add_opener_commands(table, weak);
   commands::add_path_commands(table, weak);
 }

@@ -7,6 +7,7 @@
 // both from the shell's own records, never from the message.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,10 @@ void receive_page_message(const AppHandle& app, const WindowHandle& window, Page
 
 // The web view's document changed: its page listeners and channels go.
 void forget_page_document(AppState& app, std::string_view webview_label);
+
+// Runs `clean_up` when the web view's document changes (once): what a page
+// set up outside the bridge's own records (a plug-in's listener) goes with it.
+void on_document_change(const AppHandle& app, std::string_view webview_label, std::function<void()> clean_up);
 
 // Hands `payload` to the page listeners of `event` that it reaches: all of
 // them when `target` is none.

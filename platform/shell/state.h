@@ -4,6 +4,7 @@
 // shell's own files and its test port include this.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,8 @@ struct BridgeState {
   bridge::CommandTable commands;
   bridge::PageEventListeners listeners;
   bridge::ChannelStore channels;
+  // Steps that run when a web view's document changes, by web-view label.
+  std::multimap<std::string, std::function<void()>, std::less<>> document_clean_ups;
 };
 
 struct AppState {

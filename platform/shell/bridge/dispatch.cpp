@@ -32,6 +32,14 @@ std::string_view plugin_of(std::string_view command) {
   return bar == std::string_view::npos ? std::string_view{} : command.substr(0, bar);
 }
 
+std::string document_site(const url::Url& document) {
+  std::string site(url::scheme(document));
+  site += "://";
+  if (const auto host = url::host(document)) site += *host;
+  if (const auto port = url::port(document)) site += ":" + std::to_string(*port);
+  return site;
+}
+
 CallerUrl caller_of(std::string_view document_url) {
   auto parsed = url::parse(document_url);
   if (!parsed) return CallerUrl{};
@@ -54,7 +62,11 @@ void dispatch(const acl::Authority& authority, const CommandTable& commands, con
     const CallerUrl caller = caller_of(site.document_url);
     std::expected<std::vector<acl::CommandGrant>, acl::Refusal> checked =
         std::unexpected(acl::Refusal{"Command " + command + " not allowed by ACL"});
-    if (caller.local) {
+    // The page's document site only narrows: a document that is not the one
+    // in the shell's records is refused whatever it could otherwise call.
+    if (!caller.url || request->from != document_site(*caller.url)) {
+      // refused below with the check's own message
+    } else if (caller.local) {
       checked = acl::check_command(authority, command, site.window_label, site.webview_label, acl::LocalCaller{});
     } else if (caller.url) {
       checked = acl::check_command(authority, command, site.window_label, site.webview_label,

@@ -60,6 +60,10 @@ struct CallerUrl {
 };
 CallerUrl caller_of(std::string_view document_url);
 
+// The document site of a URL, as the core script writes it: scheme, "://",
+// host, and ":" + port when the port is not the scheme's default.
+std::string document_site(const url::Url& document);
+
 // The plug-in name of "plugin:<name>|<command>", or empty.
 std::string_view plugin_of(std::string_view command);
 

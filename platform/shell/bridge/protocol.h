@@ -7,7 +7,8 @@
 // text per call:
 //
 //     window.webkit.messageHandlers.<message_handler_name>.postMessage(
-//         JSON.stringify({"key": <web-view key>, "cmd": <command name>, "args": <JSON value>}))
+//         JSON.stringify({"key": <web-view key>, "cmd": <command name>, "args": <JSON value>,
+//                         "from": <document site>}))
 //
 // and the returned promise resolves with one reply text, a JSON object with
 // exactly one member: {"ok": <result>} (the call's promise resolves with the
@@ -15,6 +16,16 @@
 // error the shell makes). Requests over `max_request_bytes`, malformed JSON,
 // a missing "cmd" or unknown members are answered with an error; a request
 // whose "key" is not the web view's key is dropped unanswered.
+//
+// The document site is the calling document's scheme and host (with a port
+// that is not the scheme's default) as the core script saw them when the
+// document started: location.protocol without its ":", "://", location.host
+// ("https://www.example.com", "data://"). It grants nothing: the caller that
+// the permission check sees is the document URL of the shell's own records,
+// and a checked call whose document site is not that URL's is refused. So a
+// call that a document posted just before the web view moved on to another
+// document (the message and the new document's commit cross on their way to
+// the shell) is not served with the next document's rights.
 //
 // The web-view key: 32 lower-case hex digits from the system's random source,
 // made when the web view is built. The shell injects the core script wrapped

@@ -65,7 +65,7 @@ std::expected<Request, RequestFault> decode_request(std::string_view body, std::
     return std::unexpected(RequestFault{.drop = true, .message = {}});
   }
   for (const auto& [name, value] : message.items()) {
-    if (name != "key" && name != "cmd" && name != "args") {
+    if (name != "key" && name != "cmd" && name != "args" && name != "from") {
       return std::unexpected(answer("malformed request: unknown member \"" + name + "\""));
     }
   }
@@ -73,8 +73,12 @@ std::expected<Request, RequestFault> decode_request(std::string_view body, std::
   if (command == message.end() || !command->is_string() || command->get_ref<const std::string&>().empty()) {
     return std::unexpected(answer("malformed request: \"cmd\" must be a non-empty string"));
   }
-  Request request{.command = command->get<std::string>(), .args = nullptr};
+  Request request{.command = command->get<std::string>(), .args = nullptr, .from = {}};
   if (auto args = message.find("args"); args != message.end()) request.args = std::move(*args);
+  if (auto from = message.find("from"); from != message.end()) {
+    if (!from->is_string()) return std::unexpected(answer("malformed request: \"from\" must be a string"));
+    request.from = from->get<std::string>();
+  }
   return request;
 }
 

@@ -16,6 +16,7 @@ using Json = nlohmann::json;
 struct Request {
   std::string command;  // as the page sent it
   Json args;            // null when the page sent none
+  std::string from;     // the document site the page's core script saw (see protocol.h)
 };
 
 // Why a request is not served: dropped unanswered (it does not carry the web

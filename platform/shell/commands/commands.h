@@ -21,6 +21,7 @@ void add_autostart_commands(bridge::CommandTable& table, const std::weak_ptr<App
 void add_deep_link_commands(bridge::CommandTable& table, const std::weak_ptr<AppState>& app);
 void add_event_commands(bridge::CommandTable& table, const std::weak_ptr<AppState>& app);
 void add_opener_commands(bridge::CommandTable& table, const std::weak_ptr<AppState>& app);
+void add_notification_commands(bridge::CommandTable& table, const std::weak_ptr<AppState>& app);
 void add_path_commands(bridge::CommandTable& table, const std::weak_ptr<AppState>& app);
 // The exempt channel-data fetch.
 void add_channel_commands(bridge::CommandTable& table, const std::weak_ptr<AppState>& app);

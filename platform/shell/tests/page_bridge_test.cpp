@@ -7,6 +7,7 @@
 
 #include "platform/acl/authority.h"
 #include "platform/acl/remote_origin.h"
+#include "platform/shell/bridge/dispatch.h"
 #include "platform/shell/facilities.h"
 #include "platform/shell/test_port/driver.h"
 
@@ -53,8 +54,10 @@ shell::test_port::BuiltApp app_with_windows() {
 
 std::string call(const shell::AppHandle& app, std::string_view command, std::string_view args = "{}",
                  std::string_view label = "main", std::string_view from = page) {
+  const auto document = url::parse(from);
+  const std::string site = document ? shell::bridge::document_site(*document) : std::string();
   const std::string body = R"({"key":")" + shell::test_port::webview_key(app, label) + R"(","cmd":")" +
-                           std::string(command) + R"(","args":)" + std::string(args) + "}";
+                           std::string(command) + R"(","args":)" + std::string(args) + R"(,"from":")" + site + "\"}";
   return post_page_message(app, label, std::string(from), body).value_or("(no reply)");
 }
 

@@ -47,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string keyed;
   if (auto object = shell::bridge::Json::parse(raw, nullptr, false); object.is_object()) {
     object["key"] = key;
+    if (!object.contains("from")) object["from"] = "https://www.example.test";
     keyed = object.dump(-1, ' ', false, shell::bridge::Json::error_handler_t::replace);
   }
   for (const std::string_view body : {raw, std::string_view(keyed)}) {

@@ -39,9 +39,13 @@ CommandTable recording_table(std::vector<Invocation>& calls) {
   return table;
 }
 
-std::string request(std::string_view command, std::string_view args = "null") {
+// A request as the core script of a document at `document` sends it.
+std::string request(std::string_view command, std::string_view args = "null",
+                    std::string_view document = "https://www.example.test/") {
+  const auto parsed = url::parse(document);
+  const std::string from = parsed ? document_site(*parsed) : std::string();
   return std::string(R"({"key":")") + std::string(key) + R"(","cmd":")" + std::string(command) +
-         R"(","args":)" + std::string(args) + "}";
+         R"(","args":)" + std::string(args) + R"(,"from":")" + from + "\"}";
 }
 
 struct Outcome {
@@ -60,12 +64,13 @@ Outcome serve(std::string_view body, std::string_view document, std::string_view
 }
 
 TEST(BridgeDispatch, AllowedCallsReachTheirHandlerWithGrantsAndScope) {
-  auto remote = serve(request("plugin:event|listen"), "https://www.example.test/dashboard?x=1");
+  auto remote = serve(request("plugin:event|listen", "null", "https://www.example.test/dashboard?x=1"),
+                      "https://www.example.test/dashboard?x=1");
   ASSERT_EQ(remote.calls.size(), 1u);
   EXPECT_EQ(remote.calls[0].grants.size(), 2u);  // the duplicated grant travels twice
   EXPECT_EQ(remote.replies, std::vector<std::string>{R"({"ok":"plugin:event|listen"})"});
 
-  auto local = serve(request("plugin:app|version"), "app://localhost/index.html");
+  auto local = serve(request("plugin:app|version", "null", "app://localhost/index.html"), "app://localhost/index.html");
   ASSERT_EQ(local.calls.size(), 1u);
   EXPECT_EQ(local.calls[0].window_label, "main");
   EXPECT_EQ(local.calls[0].global_scope, nullptr);
@@ -93,12 +98,27 @@ TEST(BridgeDispatch, RefusedCallsRunNothing) {
       {"plugin:app|unlisted", "https://www.example.test/", "main"},    // a handler alone grants nothing
   };
   for (const Case& c : cases) {
-    auto outcome = serve(request(c.command), c.document, c.window);
+    auto outcome = serve(request(c.command, "null", c.document), c.document, c.window);
     EXPECT_TRUE(outcome.calls.empty()) << c.command << " " << c.document;
     EXPECT_EQ(outcome.replies,
               std::vector<std::string>{R"({"error":"Command )" + c.command + R"( not allowed by ACL"})"})
         << c.document;
   }
+}
+
+TEST(BridgeDispatch, ADocumentOtherThanTheRecordedOneIsRefused) {
+  // The engine ran a data: document while the records still show the
+  // service page: the core script's document site gives it away.
+  for (const char* from : {"data://", "https://evil.test", "", "https://www.example.test:8443"}) {
+    const std::string body = R"({"key":")" + std::string(key) + R"(","cmd":"plugin:app|version","from":")" + from + "\"}";
+    auto outcome = serve(body, "https://www.example.test/dashboard");
+    EXPECT_TRUE(outcome.calls.empty()) << from;
+    EXPECT_EQ(outcome.replies, std::vector<std::string>{R"({"error":"Command plugin:app|version not allowed by ACL"})"});
+  }
+  EXPECT_EQ(document_site(*url::parse("data:text/html,x")), "data://");
+  EXPECT_EQ(document_site(*url::parse("app://localhost/index.html")), "app://localhost");
+  EXPECT_EQ(document_site(*url::parse("https://www.example.test:443/x")), "https://www.example.test");
+  EXPECT_EQ(document_site(*url::parse("http://[::1]:8080/")), "http://[::1]:8080");
 }
 
 TEST(BridgeDispatch, TheMessageCannotNameItsOwnOrigin) {
@@ -122,7 +142,7 @@ TEST(BridgeDispatch, UncheckedCommands) {
   auto fetch = serve(request(channel_fetch_command, R"({"id":1})"), "https://evil.test/");
   EXPECT_EQ(fetch.calls.size(), 1u);
   // A granted command without a handler is an error, not a silence.
-  auto unserved = serve(request("plugin:app|nothing"), "app://localhost/");
+  auto unserved = serve(request("plugin:app|nothing", "null", "app://localhost/"), "app://localhost/");
   EXPECT_EQ(unserved.replies.size(), 1u);
 }
 
@@ -146,7 +166,8 @@ TEST(BridgeDispatch, AReplyGoesOutOnce) {
   std::vector<std::string> replies;
   const CallSite site{.window_label = "main", .webview_label = "main", .document_url = "app://localhost/",
                       .webview_key = key};
-  dispatch(a, table, site, request("plugin:app|version"), [&](std::string r) { replies.push_back(r); });
+  dispatch(a, table, site, request("plugin:app|version", "null", "app://localhost/"),
+           [&](std::string r) { replies.push_back(r); });
   EXPECT_EQ(replies, std::vector<std::string>{R"({"ok":1})"});
 }
 
