@@ -46,6 +46,7 @@ StartedApp start_app(AppBuilder& builder, AppContext context) {
   state->core = core::make_app_core(std::move(context));
   state->backend = builder.backend;
   state->arguments = std::move(builder.arguments);
+  state->early_claim = std::move(builder.early_claim);
   StartedApp started{AppHandle{state}, {}, {}};
   if (!state->backend) {
     started.facilities = fail("the application builder has no backend");

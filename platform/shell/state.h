@@ -22,6 +22,7 @@ struct AppState {
   core::AppCore core;
   std::shared_ptr<const Backend> backend;
   std::vector<std::string> arguments;
+  std::shared_ptr<EarlyClaim> early_claim;  // the builder's, if any
   std::optional<Port> port;  // once loaded and started
   // Clean-up steps run when the event loop has ended, in order.
   std::vector<std::function<void()>> on_exit;

@@ -157,7 +157,7 @@ def read_lines(path):
     return open(path).read().splitlines() if os.path.exists(path) else []
 
 
-def serve_https(cert, key, recorder):
+def serve_https(cert, key, recorder, start_page=START_PAGE):
     class Handler(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
 
@@ -165,7 +165,7 @@ def serve_https(cert, key, recorder):
             with recorder.lock:
                 recorder.requests.append((self.headers.get("Host", ""), self.path))
             if self.path == "/dashboard/conversations":
-                body = START_PAGE
+                body = start_page
             else:
                 body = b"<!doctype html><title>Conversations</title><p>test page</p>"
             self.send_response(200)
