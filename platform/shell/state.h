@@ -29,7 +29,10 @@ struct AppState {
 };
 
 struct WindowState {
-  core::WindowCore core;
+  core::WindowCore core;  // its label among them
+  // The label of the window's web view, by which page messages name their
+  // caller: the window's own ("main" for the main window).
+  std::string webview_label;
   std::weak_ptr<AppState> app;
   PortWindow* native = nullptr;  // the port's window; not used once destroyed
   bool destroyed = false;

@@ -85,6 +85,7 @@ Result<WindowHandle> build_window(const AppHandle& app, WindowBuilder builder) {
 
   auto window = std::make_shared<WindowState>();
   window->core = core::make_window_core(builder);
+  window->webview_label = builder.label;
   window->app = app.state;
 
   WindowSpec spec{.label = builder.label,

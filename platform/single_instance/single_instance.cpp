@@ -8,6 +8,8 @@
 
 #include <utility>
 
+#include "platform/text/utf8.h"
+
 namespace single_instance {
 
 struct Claim {
@@ -25,7 +27,7 @@ int on_command_line(GApplication*, GApplicationCommandLine* command_line, gpoint
   // program path, which always comes first.
   std::vector<std::string> arguments;
   for (int i = 0; i < count; ++i) {
-    if (i == 0 || g_utf8_validate(argv[i], -1, nullptr)) arguments.emplace_back(argv[i]);
+    if (i == 0 || text::is_valid_utf8(argv[i])) arguments.emplace_back(argv[i]);
   }
   const gchar* directory = g_application_command_line_get_cwd(command_line);
   if (claim->on_forwarded) claim->on_forwarded(std::move(arguments), directory != nullptr ? directory : "");
