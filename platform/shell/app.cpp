@@ -41,6 +41,10 @@ void run_exit_clean_up(AppState& state) {
 
 }  // namespace
 
+AppState::~AppState() {
+  for (auto& [label, window] : core.windows.windows) window.state->core.handlers.clear();
+}
+
 StartedApp start_app(AppBuilder& builder, AppContext context) {
   auto state = std::make_shared<AppState>();
   state->core = core::make_app_core(std::move(context));

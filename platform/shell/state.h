@@ -19,6 +19,8 @@
 namespace shell {
 
 struct AppState {
+  ~AppState();  // releases its windows' handlers, which may hold their own window
+
   core::AppCore core;
   std::shared_ptr<const Backend> backend;
   std::vector<std::string> arguments;
