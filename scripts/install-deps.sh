@@ -16,8 +16,8 @@ packages=(
   # desktop tests: X server, session bus, name spaces, TLS, screenshots
   xvfb xauth dbus dbus-x11 util-linux iproute2 openssl ca-certificates
   imagemagick fonts-dejavu-core python3 python3-gi python3-dbus
-  # desktop tests: window queries (xwininfo, xprop)
-  x11-utils
+  # desktop tests: window queries (xwininfo, xprop), a window manager
+  x11-utils openbox
 )
 
 missing=()

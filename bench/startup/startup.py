@@ -6,14 +6,16 @@ private desktop session (Xvfb, session bus, XDG folders):
 - time from exec to the visible main window ("Sorbenta" mapped and viewable);
 - resident memory (VmRSS) of the main process when the window is visible and
   once the page has had time to load;
-- the time a second launch takes to hand its command line over and exit.
+- the time a second launch takes to hand its command line over and exit,
+  against the least GIO-only program that hands a command line over to the
+  same running instance (least_handover), the two launched alternately.
 
 As root it runs in a private mount and network namespace where the service's
 hosts resolve to a local HTTPS server (as the navigation test does), so both
 programs load the same real page; otherwise the page load fails the same way
 for both.
 
-Usage: startup.py <sorbenta> <bare_webview> <service domain> [rounds]"""
+Usage: startup.py <sorbenta> <bare_webview> <least_handover> <service domain> [rounds]"""
 
 import ctypes
 import os
@@ -26,11 +28,15 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "platform", "shell", "desktop", "tests"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "desktop"))
 from harness import Session, stop  # noqa: E402
 import test_navigation  # noqa: E402
 
 INSIDE = "SORBENTA_BENCH_IN_NAMESPACE"
 SETTLE = 3.0  # seconds after the window shows before the second RSS reading
+HANDOVERS = 5  # second launches of each program per round
+# The page both programs show: a plain page, that asks nothing of either.
+PLAIN_PAGE = b"<!doctype html><title>Conversations</title><h1>Conversations</h1><p>No conversation is open.</p>"
 
 
 class _Attributes(ctypes.Structure):
@@ -114,8 +120,15 @@ def start_once(session, program, x):
     return process, elapsed, rss_visible, rss_settled
 
 
-def measure(program, bare, rounds):
-    figures = {"sorbenta": [], "bare": [], "handover": []}
+def timed_run(session, command):
+    """Seconds from exec to the end of `command`, and its exit code."""
+    started = time.monotonic()
+    code = subprocess.run(command, env=session.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
+    return time.monotonic() - started, code
+
+
+def measure(program, bare, least, rounds):
+    figures = {"sorbenta": [], "bare": [], "handover": [], "least": []}
     for _ in range(rounds):
         for name, path in (("sorbenta", program), ("bare", bare)):
             session = Session(program)
@@ -127,11 +140,13 @@ def measure(program, bare, rounds):
                 process, elapsed, rss_visible, rss_settled = start_once(session, path, x)
                 figures[name].append((elapsed, rss_visible, rss_settled))
                 if name == "sorbenta":
-                    for _ in range(3):
-                        started = time.monotonic()
-                        code, _ = session.run()
-                        if code == 0:
-                            figures["handover"].append(time.monotonic() - started)
+                    # The program's second launch and the least hand-over,
+                    # alternately, to the same running instance.
+                    for _ in range(HANDOVERS):
+                        for key, command in (("handover", [program]), ("least", [least])):
+                            elapsed, code = timed_run(session, command)
+                            if code == 0:
+                                figures[key].append(elapsed)
                 stop(process)
             finally:
                 session.close()
@@ -149,17 +164,20 @@ def report(figures):
     for index, label in ((1, "RSS at window (MiB)"), (2, f"RSS after {SETTLE:.0f} s (MiB)")):
         r_s, r_b = median("sorbenta", index) / 1024, median("bare", index) / 1024
         print(f"{label:28}{r_s:12.1f}{r_b:12.1f}{r_s / r_b:8.3f}{r_s - r_b:10.1f}")
-    if figures["handover"]:
+    if figures["handover"] and figures["least"]:
         handover = statistics.median(figures["handover"]) * 1000
-        print(f"second launch, exec to exit 0 (ms): median {handover:.1f} of {len(figures['handover'])}, "
-              f"max {max(figures['handover']) * 1000:.1f}")
+        least = statistics.median(figures["least"]) * 1000
+        print(f"{'hand-over, exec to exit 0 (ms)':28}{handover:12.1f}{'':>12}{handover / least:8.3f}"
+              f"{handover - least:10.1f}   (against least_handover: {least:.1f}; "
+              f"{len(figures['handover'])} + {len(figures['least'])} launches)")
 
 
 def main():
-    if len(sys.argv) < 4:
+    if len(sys.argv) < 5:
         raise SystemExit(__doc__)
-    program, bare, domain = (os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3])
-    rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 5
+    program, bare, least = (os.path.abspath(path) for path in sys.argv[1:4])
+    domain = sys.argv[4]
+    rounds = int(sys.argv[5]) if len(sys.argv) > 5 else 5
     if os.environ.get(INSIDE) != "1" and os.geteuid() == 0 and \
             subprocess.run(["unshare", "-m", "-n", "true"], capture_output=True).returncode == 0:
         env = dict(os.environ, **{INSIDE: "1"})
@@ -169,11 +187,11 @@ def main():
     try:
         if os.environ.get(INSIDE) == "1":
             cert, key = test_navigation.prepare_network(folder, ["www." + domain, domain, "api." + domain])
-            test_navigation.serve_https(cert, key, test_navigation.Recorder())
+            test_navigation.serve_https(cert, key, test_navigation.Recorder(), PLAIN_PAGE)
             print("page: served locally over HTTPS in a private network namespace")
         else:
             print("page: no local server (not root); the page load fails alike for both programs")
-        report(measure(program, bare, rounds))
+        report(measure(program, bare, least, rounds))
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 

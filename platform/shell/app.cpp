@@ -42,11 +42,16 @@ void run_exit_clean_up(AppState& state) {
 
 }  // namespace
 
+AppState::~AppState() {
+  for (auto& [label, window] : core.windows.windows) window.state->core.handlers.clear();
+}
+
 StartedApp start_app(AppBuilder& builder, AppContext context) {
   auto state = std::make_shared<AppState>();
   state->core = core::make_app_core(std::move(context));
   state->backend = builder.backend;
   state->arguments = std::move(builder.arguments);
+  state->early_claim = std::move(builder.early_claim);
   StartedApp started{AppHandle{state}, {}, {}};
   install_page_commands(started.app);
   if (!state->backend) {

@@ -25,6 +25,7 @@ namespace shell {
 struct AppState;     // platform/shell/state.h
 struct WindowState;  // platform/shell/state.h
 struct Backend;      // platform/shell/backend.h
+struct EarlyClaim;   // platform/shell/single_instance_record.h
 
 // Cheap, copyable handles; copies refer to the same application or window.
 struct AppHandle {
@@ -54,6 +55,7 @@ struct AppBuilder {
   SetupHook setup;  // called once, on the main thread, when the loop is ready
   std::vector<std::string> arguments;      // the process's arguments, program path first
   std::shared_ptr<const Backend> backend;  // what the application runs on
+  std::shared_ptr<EarlyClaim> early_claim;  // see claim_single_instance_early
 };
 
 AppBuilder app_builder_default();

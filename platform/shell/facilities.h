@@ -23,6 +23,12 @@ using SecondInstanceCallback =
 // instance that can't be reached: a message and exit code 101). The
 // identifier is given up at exit.
 Facility single_instance_facility(SecondInstanceCallback on_second_instance);
+// Claims `identifier` before the application and its context are built, so
+// that a second launch hands over at once: it ends the process here, with
+// exit code 0 (an instance that can't be reached: a message and exit code
+// 101). The single-instance facility of an application built from this
+// builder takes the claim over instead of claiming again.
+void claim_single_instance_early(AppBuilder& builder, const std::string& identifier);
 
 // ---------------------------------------------------------------- deep links
 inline constexpr std::string_view deep_link_event = "deep-link://new-url";

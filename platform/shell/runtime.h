@@ -56,7 +56,7 @@ std::string current_directory();
 
 // Threads with a chosen stack size. The body's result is moved out through
 // the join; a body that panicked gives none.
-struct ThreadState;  // backend-independent, defined in runtime.cpp
+struct ThreadState;  // defined in runtime.cpp
 
 struct RawThread {
   std::shared_ptr<ThreadState> state;

@@ -33,17 +33,23 @@ struct BridgeState {
 };
 
 struct AppState {
+  ~AppState();  // releases its windows' handlers, which may hold their own window
+
   core::AppCore core;
   BridgeState bridge;
   std::shared_ptr<const Backend> backend;
   std::vector<std::string> arguments;
+  std::shared_ptr<EarlyClaim> early_claim;  // the builder's, if any
   std::optional<Port> port;  // once loaded and started
   // Clean-up steps run when the event loop has ended, in order.
   std::vector<std::function<void()>> on_exit;
 };
 
 struct WindowState {
-  core::WindowCore core;
+  core::WindowCore core;  // its label among them
+  // The label of the window's web view, by which page messages name their
+  // caller: the window's own ("main" for the main window).
+  std::string webview_label;
   std::weak_ptr<AppState> app;
   PortWindow* native = nullptr;  // the port's window; not used once destroyed
   std::string webview_key;       // the page bridge's key, written into the web view's core script

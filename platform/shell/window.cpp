@@ -93,6 +93,7 @@ Result<WindowHandle> build_window(const AppHandle& app, WindowBuilder builder) {
 
   auto window = std::make_shared<WindowState>();
   window->core = core::make_window_core(builder);
+  window->webview_label = builder.label;
   window->app = app.state;
   window->webview_key = bridge::make_webview_key();
   // The bridge's scripts first, then the facilities': all before the page's own.

@@ -1,6 +1,7 @@
 #include "src/lib/run.h"
 
 #include "context/app_context.h"
+#include "context/identity.h"
 #include "platform/shell/facilities.h"
 #include "platform/shell/runtime.h"
 #include "src/lib/deep_link_sources.h"
@@ -17,6 +18,9 @@ void run(std::vector<std::string> arguments, std::shared_ptr<const shell::Backen
   shell::append_facility(builder, shell::notification_facility());
   shell::append_facility(builder, shell::opener_facility(/*intercept_links=*/true));
   shell::set_setup_hook(builder, setup_app);
+  // A second launch hands over here, before it builds a context it would
+  // not use.
+  shell::claim_single_instance_early(builder, std::string(identifier_text));
 
   context::StaticAssetMap assets = context::embedded_asset_map();
   auto thread = shell::spawn_thread<shell::AppContext>(std::string(context_thread_name), context_thread_stack_size,

@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """A second launch hands its command line over without ever loading the
-toolkit: the dynamic loader's own record of the objects it loads (LD_DEBUG)
-names no GTK, GDK or WebKit library for the second launch, while the first
-launch, which shows the window, loads them from the desktop port library."""
+toolkit: the program links none (ldd), and the dynamic loader's own record of
+the objects it loads (LD_DEBUG) names no GTK, GDK or WebKit library for the
+second launch, while the first launch, which shows the window, loads them with
+the desktop port library."""
 
 import os
 import re
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "platform", "shell", "desktop", "tests"))
@@ -20,6 +22,10 @@ def loaded_objects(stderr):
 
 
 def test(session):
+    linked = subprocess.run(["ldd", session.program], capture_output=True, text=True).stdout
+    check(not TOOLKIT.search(linked) and "libgdk" not in linked and "libgtk" not in linked,
+          f"the program links the toolkit:\n{linked}")
+
     first_env = dict(session.env, LD_DEBUG="files")
     first = session.launch(env=first_env)
     window = wait_for(lambda: session.find_window("Sorbenta"), 'a window titled "Sorbenta"')

@@ -1,9 +1,8 @@
 #pragma once
-// The application state that both backends share: the context, the
-// facilities by name, the windows by label, the application's event
-// listeners, the menu-event listeners and the exit request. A backend's
-// AppState holds one AppCore next to its own toolkit objects; every
-// function here runs on the main thread.
+// The application's records: the context, the facilities by name, the
+// windows by label, the application's event listeners, the menu-event
+// listeners and the exit request. The shell's AppState holds one AppCore
+// next to its backend and port; every function here runs on the main thread.
 
 #include <optional>
 #include <vector>

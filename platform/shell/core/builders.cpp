@@ -1,5 +1,4 @@
-// The builder records of the shell API and their defaults: plain values that
-// both backends share.
+// The builder records of the shell API and their defaults: plain values.
 
 #include <utility>
 

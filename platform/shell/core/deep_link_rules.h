@@ -1,8 +1,7 @@
 #pragma once
-// The deep-link facility's rules that do not depend on the backend: its
-// schemes from the context's plug-in settings, the lone scheme link of a
-// command line, the payload of the "deep-link://new-url" event, and the
-// facility's record built from them. Both backends use these.
+// The deep-link facility's rules: its schemes from the context's plug-in
+// settings, the lone scheme link of a command line, the payload of the
+// "deep-link://new-url" event, and the facility's record built from them.
 
 #include <optional>
 #include <span>

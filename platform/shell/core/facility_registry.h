@@ -1,6 +1,6 @@
 #pragma once
 // The facilities of a running application, by name, in the order they were
-// initialised, each with the state its backend keeps for it.
+// initialised, each with the record it keeps.
 
 #include <memory>
 #include <string>
@@ -14,7 +14,7 @@ namespace shell::core {
 struct RegisteredFacility {
   std::string name;
   std::vector<std::string> page_scripts;
-  std::shared_ptr<void> state;  // the backend's own record for this facility, or none
+  std::shared_ptr<void> state;  // the facility's own record, or none
 };
 
 struct FacilityRegistry {
@@ -29,7 +29,7 @@ RegisteredFacility* find_facility(FacilityRegistry& registry, std::string_view n
 // initialiser that fails, is an error, and the facility is not registered.
 Result<> initialize_facility(FacilityRegistry& registry, const AppHandle& app, Facility facility);
 
-// The state a facility's backend stored under `name`, or none.
+// The record a facility stored under `name`, or none.
 void set_facility_state(FacilityRegistry& registry, std::string_view name, std::shared_ptr<void> state);
 template <class T>
 std::shared_ptr<T> facility_state(FacilityRegistry& registry, std::string_view name) {

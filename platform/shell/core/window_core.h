@@ -1,10 +1,10 @@
 #pragma once
-// The part of a window's state that both backends share: its label, its
-// navigation filter and its event handlers, with the close-request protocol.
-// A backend's WindowState holds one WindowCore next to its widgets.
+// A window's records: its label, its navigation filter and its event
+// handlers, with the close-request protocol. The shell's WindowState holds
+// one WindowCore next to the port's window.
 //
 // Handlers often hold a handle to their own window, which keeps the window
-// state alive; a backend clears `handlers` when the window is destroyed.
+// state alive; the shell clears `handlers` when the window is destroyed.
 
 #include <cstdint>
 #include <string>

@@ -19,10 +19,12 @@ inline Error from_gerror(std::string_view what, GError* error) {
   return out;
 }
 
-// Calls `call` once from the default main context, at high priority.
+// Calls `call` once from the default main context, when nothing of higher
+// priority is pending (window-system events, WebKit's own work), so that a
+// call that comes again and again starves none of them.
 inline void call_on_main(std::function<void()> call) {
   g_idle_add_full(
-      G_PRIORITY_HIGH,
+      G_PRIORITY_DEFAULT_IDLE,
       [](gpointer data) {
         (*static_cast<std::function<void()>*>(data))();
         return G_SOURCE_REMOVE;

@@ -123,19 +123,16 @@ void set_minimum_size(GtkWindow* window, const WindowSpec& spec) {
 // The content manager of a new web view: the page scripts in the main frame
 // at document start, in order, and the page message handler.
 Result<WebKitUserContentManager*> content_for(const WindowSpec& spec, PortWindow& window) {
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  g_autoptr(WebKitUserContentManager) content = webkit_user_content_manager_new();
   for (const auto& script : spec.page_scripts) {
-    WebKitUserScript* user_script = webkit_user_script_new(
+    g_autoptr(WebKitUserScript) user_script = webkit_user_script_new(
         script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
         nullptr);
     webkit_user_content_manager_add_script(content, user_script);
-    webkit_user_script_unref(user_script);
   }
-  if (auto registered = register_page_message_handler(content, window); !registered) {
-    g_object_unref(content);
+  if (auto registered = register_page_message_handler(content, window); !registered)
     return std::unexpected(registered.error());
-  }
-  return content;
+  return static_cast<WebKitUserContentManager*>(g_steal_pointer(&content));
 }
 
 Result<> alive(PortWindow* window) {
@@ -148,11 +145,11 @@ Result<> alive(PortWindow* window) {
 Result<PortWindow*> open_window(void*, const WindowSpec& spec, WindowSignals signals) {
   auto record = std::make_unique<PortWindow>();
   record->signals = std::move(signals);
-  auto content = content_for(spec, *record);
-  if (!content) return std::unexpected(content.error());
+  auto made = content_for(spec, *record);
+  if (!made) return std::unexpected(made.error());
+  g_autoptr(WebKitUserContentManager) content = *made;  // the view takes its own reference
   record->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context(),
-                                              "user-content-manager", *content, nullptr));
-  g_object_unref(*content);  // the view holds it now
+                                              "user-content-manager", content, nullptr));
   record->window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
 
   GtkWindow* window = record->window;

@@ -11,12 +11,11 @@
 namespace shell::test_port {
 namespace {
 
-// Drops every callback the application holds; they may hold its handles.
+// Keeps the application until the last holder of its teardown goes, then
+// drops every callback it holds (they may hold its handles) and lets it go.
 struct Teardown {
-  std::weak_ptr<AppState> app;
-  ~Teardown() {
-    if (auto state = app.lock()) drop_callbacks(*state);
-  }
+  std::shared_ptr<AppState> app;
+  ~Teardown() { drop_callbacks(*app); }
 };
 
 std::optional<BuiltApp>& last_app() {

@@ -134,4 +134,31 @@ TEST(SingleInstanceFacility, ASecondClaimOnTheSameBusHandsOverAndEndsWithZero) {
   EXPECT_EQ(launches, (std::vector<std::vector<std::string>>{{"/p", "x"}}));
 }
 
+TEST(SingleInstanceFacility, AnEarlyClaimIsTakenOverByTheFacility) {
+  auto backend = shell::test_port::backend();
+  std::vector<std::vector<std::string>> launches;
+  shell::AppBuilder builder = shell::app_builder_default();
+  builder.backend = backend;
+  builder.arguments = {"/usr/bin/sorbenta"};
+  shell::append_facility(builder, shell::single_instance_facility(
+                                      [&](const shell::AppHandle&, std::vector<std::string> arguments, std::string) {
+                                        launches.push_back(std::move(arguments));
+                                      }));
+  shell::claim_single_instance_early(builder, "org.morvane.sorbenta");
+
+  // Before the application is built, a second launch already hands over;
+  // what it forwards waits for the application.
+  shell::AppBuilder second = shell::app_builder_default();
+  second.backend = backend;
+  second.arguments = {"/usr/bin/sorbenta", "sorbenta://inbox/1"};
+  EXPECT_EXIT(shell::claim_single_instance_early(second, "org.morvane.sorbenta"), testing::ExitedWithCode(0), "");
+
+  auto first = shell::test_port::build_app(std::move(builder), sorbenta_context());
+  ASSERT_TRUE(first.facilities);
+  ASSERT_TRUE(backend->claim_or_hand_over("org.morvane.sorbenta", std::vector<std::string>{"/p", "y"}, "/",
+                                          nullptr)->handed_over);
+  shell::test_port::run_pending(first.app);
+  EXPECT_EQ(launches, (std::vector<std::vector<std::string>>{{"/p", "y"}}));
+}
+
 }  // namespace

@@ -183,6 +183,21 @@ TEST(StatusNotifierPixmap, ConvertsRgbaToNetworkOrderArgbAndRefusesMismatchedSiz
         << c.bytes << " bytes for " << c.width << "x" << c.height;
 }
 
+TEST(StatusNotifierItem, TextsTheBusCannotCarryAreRefusedBeforeAnythingIsExported) {
+  const std::string bad_texts[] = {std::string("a\0b", 3), "\xff", "caf\xc3", "\xc0\xaf"};
+  for (const std::string& bad : bad_texts) {
+    for (int field = 0; field < 3; ++field) {
+      sn::ItemSettings with_bad = settings();
+      if (field == 0) with_bad.id = bad;
+      if (field == 1) with_bad.tooltip = bad;
+      if (field == 2) with_bad.menu[1].label = bad;
+      auto item = sn::export_item(std::move(with_bad), [](std::size_t) {});
+      ASSERT_FALSE(item) << "field " << field;
+      EXPECT_NE(item.error().message.find("UTF-8"), std::string::npos) << item.error().message;
+    }
+  }
+}
+
 TEST(StatusNotifierItem, RegistersWithTheWatcherAndShowsItsPropertiesAndMenu) {
   Host host;
   host.become_watcher();

@@ -99,6 +99,20 @@ class Session:
         check(address, "dbus-daemon did not start")
         self.env["DBUS_SESSION_BUS_ADDRESS"] = address
 
+    def start_window_manager(self):
+        """Starts a window manager (openbox) on the display and waits until it
+        manages it: minimising and restoring windows need one."""
+        config = os.path.join(self.root, "openbox.xml")
+        with open(config, "w") as out:
+            out.write('<?xml version="1.0"?><openbox_config xmlns="http://openbox.org/3.4/rc">'
+                      '<focus><focusNew>yes</focusNew></focus></openbox_config>\n')
+        manager = subprocess.Popen(["openbox", "--sm-disable", "--config-file", config], env=self.env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(manager)
+        wait_for(lambda: "window id" in self.tool("xprop", "-root", "_NET_SUPPORTING_WM_CHECK")
+                 or manager.poll() is not None, "the window manager")
+        check(manager.poll() is None, "the window manager did not start")
+
     def launch(self, *arguments, env=None):
         """Starts the program; its standard error goes to process.stderr_path."""
         stderr_path = os.path.join(self.root, f"stderr-{len(self.processes)}.txt")
