@@ -64,10 +64,10 @@ StartedApp start_app(AppBuilder& builder, AppContext context) {
     if (!started.facilities) return started;
   }
 
-  auto port = state->backend->load_port ? state->backend->load_port() : fail("the backend has no port");
+  const Port* port = builder.loaded_port.get();
   if (!port) {
-    write_error_line("can't load the desktop port: " + describe(port.error()));
-    exit_process(panic_exit_code);
+    load_port_early(builder);
+    port = builder.loaded_port.get();
   }
   if (auto started_port = port->start(port->self, PortStart{std::string(own_page_scheme), own_page_server(state)});
       !started_port) {
@@ -76,6 +76,17 @@ StartedApp start_app(AppBuilder& builder, AppContext context) {
   }
   state->port = *port;
   return started;
+}
+
+void load_port_early(AppBuilder& builder) {
+  if (builder.loaded_port) return;
+  auto port = builder.backend && builder.backend->load_port ? builder.backend->load_port()
+                                                            : fail("the builder has no backend");
+  if (!port) {
+    write_error_line("can't load the desktop port: " + describe(port.error()));
+    exit_process(panic_exit_code);
+  }
+  builder.loaded_port = std::make_shared<const Port>(*port);
 }
 
 Result<> run_setup_hook(const AppHandle& app, const SetupHook& setup) {

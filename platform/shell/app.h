@@ -26,6 +26,7 @@ struct AppState;     // platform/shell/state.h
 struct WindowState;  // platform/shell/state.h
 struct Backend;      // platform/shell/backend.h
 struct EarlyClaim;   // platform/shell/single_instance_record.h
+struct Port;         // platform/shell/port.h
 
 // Cheap, copyable handles; copies refer to the same application or window.
 struct AppHandle {
@@ -56,6 +57,7 @@ struct AppBuilder {
   std::vector<std::string> arguments;      // the process's arguments, program path first
   std::shared_ptr<const Backend> backend;  // what the application runs on
   std::shared_ptr<EarlyClaim> early_claim;  // see claim_single_instance_early
+  std::shared_ptr<const Port> loaded_port;  // see load_port_early
 };
 
 AppBuilder app_builder_default();
@@ -71,6 +73,12 @@ void set_setup_hook(AppBuilder& builder, SetupHook hook);
 // Returns an error of building or running; success only when the loop ended
 // without an exit being asked for (the recording port's loop does).
 Result<> build_and_run(AppBuilder builder, AppContext context);
+
+// Loads the backend's port now rather than in build_and_run, so that loading
+// it overlaps other start-up work; a port that can't be loaded ends the start
+// with a message and exit code 101. Call it once this launch is known to be
+// the first instance (see claim_single_instance_early).
+void load_port_early(AppBuilder& builder);
 
 // ---------------------------------------------------------------- running app
 // Adds a facility to the running application: it is initialised at once.

@@ -26,6 +26,8 @@ void run(std::vector<std::string> arguments, std::shared_ptr<const shell::Backen
   auto thread = shell::spawn_thread<shell::AppContext>(std::string(context_thread_name), context_thread_stack_size,
                                                        [assets = std::move(assets)] { return context_thread_body(assets); });
   if (!thread) shell::fatal_stop("unable to create thread with 8MiB stack", shell::describe(thread.error()));
+  // The first instance loads the desktop port while the context is built.
+  shell::load_port_early(builder);
 
   std::optional<shell::AppContext> context = shell::join_thread(std::move(*thread));
   if (!context) {

@@ -155,5 +155,15 @@ TEST(TestPort, TrayRecordsAndMenuClicksAndExit) {
   EXPECT_EQ(test_port::exit_request(app), 0);
 }
 
+TEST(TestPortDeath, APortThatCannotBeLoadedEndsTheStartWith101) {
+  auto broken = std::make_shared<Backend>(*test_port::backend());
+  broken->load_port = []() -> Result<Port> { return fail("no such library"); };
+  AppBuilder builder = app_builder_default();
+  builder.backend = broken;
+  EXPECT_EXIT(load_port_early(builder), testing::ExitedWithCode(101), "can't load the desktop port: no such library");
+  EXPECT_EXIT(test_port::build_app(std::move(builder), AppContext{}), testing::ExitedWithCode(101),
+              "can't load the desktop port: no such library");
+}
+
 }  // namespace
 }  // namespace shell
