@@ -117,18 +117,19 @@ bool needs_cleaning(std::string_view input) {
   return non_ascii != 0 && !text::is_valid_utf8(input);
 }
 
-// Removes every ASCII tab or newline and replaces ill-formed UTF-8 with
-// U+FFFD, which is what reading the input as a scalar value string gives.
+// Reads the input bytes as a scalar value string (each ill-formed UTF-8
+// sequence becomes one U+FFFD), then removes every ASCII tab or newline. The
+// order matters: removing a tab or newline first could join the pieces of an
+// ill-formed sequence into a valid code point, such as U+3002, which the host
+// parser takes for a dot.
 std::string clean_input(std::string_view input) {
-  std::string without_tabs;
-  without_tabs.reserve(input.size());
-  for (const char ch : input) {
-    if (ch != '\t' && ch != '\n' && ch != '\r') without_tabs.push_back(ch);
-  }
-  if (text::is_valid_utf8(without_tabs)) return without_tabs;
+  std::string decoded;
+  const std::string_view scalar_values = text::with_utf8_errors_replaced(input, decoded);
   std::string cleaned;
-  cleaned.reserve(without_tabs.size() + 8);
-  text::append_utf8_replacing_errors(cleaned, without_tabs);
+  cleaned.reserve(scalar_values.size());
+  for (const char ch : scalar_values) {
+    if (ch != '\t' && ch != '\n' && ch != '\r') cleaned.push_back(ch);
+  }
   return cleaned;
 }
 
@@ -721,12 +722,14 @@ Url Parser::finish() {
 }  // namespace
 
 std::expected<Url, ParseError> parse(std::string_view input, const Url* base) {
-  // Remove leading and trailing C0 control or space.
+  // Remove leading and trailing C0 control or space. Done on the bytes, this
+  // equals doing it on the decoded text: an ASCII byte is never part of a
+  // UTF-8 sequence, well-formed or not.
   while (!input.empty() && static_cast<unsigned char>(input.front()) <= 0x20)
     input.remove_prefix(1);
   while (!input.empty() && static_cast<unsigned char>(input.back()) <= 0x20) input.remove_suffix(1);
   if (input.size() > max_input_length) return std::unexpected(ParseError::input_too_long);
-  // Remove all ASCII tab or newline (and read the bytes as scalar values).
+  // Read the bytes as scalar values, then remove all ASCII tab or newline.
   std::string cleaned;
   if (needs_cleaning(input)) {
     cleaned = clean_input(input);

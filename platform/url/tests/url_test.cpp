@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text/utf8.h"
 #include "platform/url/host.h"
 #include "platform/url/percent_encoding.h"
 #include "platform/url/url.h"
@@ -173,6 +174,62 @@ TEST(UrlParse, TabsAndIllFormedBytesAnywhere) {
     ASSERT_TRUE(u) << at;
     EXPECT_EQ(url::href(*u), link.substr(0, at) + "%EF%BF%BD" + link.substr(at)) << at;
   }
+}
+
+// The href, or the reason for failure.
+std::string outcome(std::string_view input, const url::Url* base = nullptr) {
+  const auto u = url::parse(input, base);
+  return u ? std::string(url::href(*u)) : "failure: " + std::string(url::describe(u.error()));
+}
+
+TEST(UrlParse, IllFormedBytesAreReplacedBeforeTabsAndNewlinesGo) {
+  // A tab or newline inside an ill-formed sequence must not join its pieces
+  // into a code point: the host would then differ from the one the bytes show.
+  const std::pair<std::string, const char*> cases[] = {
+      {"https://x/\xC3\t\xA9", "https://x/%EF%BF%BD%EF%BF%BD"},
+      {"https://\xC3\t\xA9.com/", "failure: invalid domain"},
+      {"https://ex\xE3\x80\n\x82" "com/", "failure: invalid domain"},
+      {"https://ex\xE3\x80\x82" "com/", "https://ex.com/"},
+      {"sorbenta://in\xF0\x9F\r\x98\x80/x", "sorbenta://in%EF%BF%BD%EF%BF%BD%EF%BF%BD/x"},
+  };
+  for (const auto& [input, expected] : cases) EXPECT_EQ(outcome(input), expected) << input;
+}
+
+TEST(UrlParse, BytesParseAsTheirUtf8Decoding) {
+  // Every string of up to three pieces, at every place of a URL, against no
+  // base and a base: parsing the bytes gives what parsing their decoding gives.
+  const std::string_view pieces[] = {"\xC3", "\xA9", "\xE3\x80", "\x82", "\xF0\x9F", "\x98\x80",
+                                     "\xED\xA0\x80", "\xFF", "\xC3\xA9", "\t", "\n", "\r",
+                                     "a", ".", "%", " "};
+  const std::pair<std::string_view, std::string_view> places[] = {
+      {"https://", ".com/p"}, {"https://x/", "/y"},     {"https://x/?", "#f"},
+      {"https://x/#", ""},    {"https://u", "@x/"},     {"sorbenta:", "?q"},
+      {"sorbenta://", "/p"},  {"", ""},
+  };
+  const auto base = url::parse("https://www.sorbenta.com/a/b?c#d");
+  ASSERT_TRUE(base);
+  std::vector<std::string> strings = {""};
+  for (int length = 0; length < 3; ++length) {
+    const std::size_t count = strings.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      for (const std::string_view piece : pieces) strings.push_back(strings[i] + std::string(piece));
+    }
+  }
+  int differ = 0;
+  for (const auto& [before, after] : places) {
+    for (const std::string& middle : strings) {
+      const std::string bytes = std::string(before) + middle + std::string(after);
+      std::string decoded;
+      text::append_utf8_replacing_errors(decoded, bytes);
+      for (const url::Url* b : {static_cast<const url::Url*>(nullptr), &*base}) {
+        if (outcome(bytes, b) != outcome(decoded, b) && ++differ <= 10) {
+          ADD_FAILURE() << "bytes " << testing::PrintToString(bytes) << " give " << outcome(bytes, b)
+                        << ", their decoding " << outcome(decoded, b);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(differ, 0);
 }
 
 TEST(UrlParse, LongInputsParse) {
