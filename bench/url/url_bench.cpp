@@ -90,7 +90,7 @@ std::string data_url(std::string_view sort) {
   } else if (sort == "svg") {
     text = "data:image/svg+xml,<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\">";
     while (text.size() < size) {
-      text += "<circle cx=\"50\" cy=\"50\" r=\"40\" stroke=\"#1a73e8\" fill=\"none\"/>"
+      text += "<circle cx=\"50\" cy=\"50\" r=\"40\" stroke=\"%231a73e8\" fill=\"none\"/>"
               "<path d=\"M10 10 L90 90 Z\" style=\"stroke-width: 2px\"/>";
     }
     text += "</svg>";
