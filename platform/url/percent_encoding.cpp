@@ -1,7 +1,9 @@
 #include "platform/url/percent_encoding.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/url/byte_classes.h"
 
@@ -31,34 +33,56 @@ std::size_t find_encoded_byte(std::string_view input, std::size_t from, EncodeSe
   return input.size();
 }
 
-// Writes `input` to `out`, each byte in `mask` as "%XX" (or a space as '+'
-// with `space_as_plus`), straight into the string's storage: the escapes are
-// counted first so that `out` grows once, by what it needs.
-// (std::string::resize_and_overwrite would spare the fill, but libstdc++ 12
-// sets a wrong size when it has to reallocate.)
-void append_with_escapes(std::string& out, std::string_view input, std::uint16_t mask,
-                         bool space_as_plus) {
-  const auto* p = reinterpret_cast<const unsigned char*>(input.data());
-  std::size_t escapes = 0;
-  for (std::size_t i = 0; i < input.size(); ++i) {
-    escapes += (byte_classes[p[i]] & mask) != 0 && !(space_as_plus && p[i] == ' ');
-  }
-  const std::size_t start = out.size();
-  out.resize(start + input.size() + 2 * escapes);
-  char* to = out.data() + start;
-  for (std::size_t i = 0; i < input.size(); ++i) {
-    const unsigned char byte = p[i];
-    if ((byte_classes[byte] & mask) == 0) {
-      *to++ = static_cast<char>(byte);
-    } else if (space_as_plus && byte == ' ') {
-      *to++ = '+';
+// How each byte is written under one percent-encode set: up to three
+// characters, then their count.
+using Written = std::array<char, 4>;
+using WrittenTable = std::array<Written, 256>;
+
+constexpr WrittenTable make_written_table(std::uint16_t mask, bool space_as_plus) {
+  WrittenTable table{};
+  for (unsigned b = 0; b < 256; ++b) {
+    if (space_as_plus && b == ' ' && (byte_classes[b] & mask) != 0) {
+      table[b] = {'+', 0, 0, 1};
+    } else if ((byte_classes[b] & mask) != 0) {
+      table[b] = {'%', upper_hex[b >> 4], upper_hex[b & 0xF], 3};
     } else {
-      to[0] = '%';
-      to[1] = upper_hex[byte >> 4];
-      to[2] = upper_hex[byte & 0xF];
-      to += 3;
+      table[b] = {static_cast<char>(b), 0, 0, 1};
     }
   }
+  return table;
+}
+
+// One table per set, in EncodeSet order, then the same with '+' for a space.
+constexpr std::size_t set_count = 8;
+constexpr std::array<WrittenTable, 2 * set_count> written_tables = [] {
+  std::array<WrittenTable, 2 * set_count> tables{};
+  for (unsigned set = 0; set < set_count; ++set) {
+    const std::uint16_t mask = detail::encode_set_bit(static_cast<EncodeSet>(set));
+    tables[set] = make_written_table(mask, false);
+    tables[set_count + set] = make_written_table(mask, true);
+  }
+  return tables;
+}();
+
+// Writes `input` to `out` as `table` says, straight into the string's
+// storage: the lengths are added up first so that `out` grows once, by what
+// it needs. Every byte stores four characters and moves on by its length, so
+// that mixed text takes no branch per byte; three spare bytes at the end take
+// the last store. (std::string::resize_and_overwrite would spare the fill,
+// but libstdc++ 12 sets a wrong size when it has to reallocate.)
+void append_with_escapes(std::string& out, std::string_view input, const WrittenTable& table) {
+  const auto* p = reinterpret_cast<const unsigned char*>(input.data());
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < input.size(); ++i) length += static_cast<std::size_t>(table[p[i]][3]);
+  const std::size_t start = out.size();
+  out.resize(start + length + 3);
+  char* to = out.data() + start;
+  for (std::size_t i = 0; i < input.size(); ++i) {
+    const Written& written = table[p[i]];
+    std::memcpy(to, written.data(), 4);
+    to += written[3];
+  }
+  out.resize(start + length);
 }
 
 int hex_value(char c) {
@@ -77,16 +101,17 @@ bool in_encode_set(unsigned char byte, EncodeSet set) {
 void percent_encode_append(std::string& out, std::string_view input, EncodeSet set,
                            bool space_as_plus) {
   // Runs of bytes outside the set are copied whole; from each byte in the
-  // set on, a stretch of up to 64 bytes is written with its escapes.
-  constexpr std::size_t stretch = 64;
-  const std::uint16_t mask = detail::encode_set_bit(set);
+  // set on, a stretch of up to 256 bytes is written with its escapes.
+  constexpr std::size_t stretch = 256;
+  const WrittenTable& table =
+      written_tables[(space_as_plus ? set_count : 0) + static_cast<std::size_t>(set)];
   std::size_t i = 0;
   while (i < input.size()) {
     const std::size_t run_end = find_encoded_byte(input, i, set);
     out.append(input, i, run_end - i);
     if (run_end == input.size()) break;
     const std::size_t stretch_end = std::min(input.size(), run_end + stretch);
-    append_with_escapes(out, input.substr(run_end, stretch_end - run_end), mask, space_as_plus);
+    append_with_escapes(out, input.substr(run_end, stretch_end - run_end), table);
     i = stretch_end;
   }
 }
