@@ -234,15 +234,15 @@ std::expected<Url, ParseError> Parser::run() {
   };
   auto buffer = [&](std::ptrdiff_t pointer) -> std::string_view {
     if (buffer_begin < 0) return {};
-    return in.substr(static_cast<std::size_t>(buffer_begin),
-                     static_cast<std::size_t>(pointer - buffer_begin));
+    return std::string_view(in.data() + buffer_begin,
+                            static_cast<std::size_t>(pointer - buffer_begin));
   };
   auto append_to_buffer = [&](std::ptrdiff_t pointer) {
     if (buffer_begin < 0) buffer_begin = pointer;
   };
   // The input from `from` up to `to`.
   auto input_range = [&](std::ptrdiff_t from, std::ptrdiff_t to) {
-    return in.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+    return std::string_view(in.data() + from, static_cast<std::size_t>(to - from));
   };
   auto find_from = [&](std::ptrdiff_t from, char code_point) {
     const std::size_t found = in.find(code_point, static_cast<std::size_t>(from));
@@ -253,8 +253,8 @@ std::expected<Url, ParseError> Parser::run() {
   };
   auto base_is_file = [&] { return classify_scheme(url::scheme(*base)).file; };
   auto begin_authority = [&] {
-    out.resize(protocol_end);
-    out += "//";
+    if (out.size() != protocol_end) out.resize(protocol_end);
+    out.append("//", 2);
     credentials_start = username_end = host_start = host_end = out.size();
     host_kind = HostKind::empty;
   };
