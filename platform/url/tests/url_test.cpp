@@ -271,6 +271,53 @@ TEST(PercentEncoding, SetsAndDecoding) {
   EXPECT_EQ(url::percent_decode("%25%s%1G%41%4a%"), "%%s%1GAJ%");
 }
 
+TEST(PercentEncoding, LongMixedTextMatchesByteByByteEncoding) {
+  // Runs of plain bytes and stretches with escapes are taken in blocks of
+  // eight and of 256 bytes: every set, every length and offset across those
+  // blocks, against the plain byte-by-byte definition.
+  std::string text;
+  for (int i = 0; i < 700; ++i) {
+    const int kind = (i * 7919) % 13;
+    text += kind == 0 ? ' ' : kind == 1 ? '\xC3' : kind == 2 ? '#' : kind == 3 ? '\x7F' : 'a' + i % 26;
+    if (i > 300 && i < 400) text += "plainplain";
+  }
+  for (unsigned set = 0; set <= static_cast<unsigned>(url::EncodeSet::application_x_www_form_urlencoded);
+       ++set) {
+    for (const bool plus : {false, true}) {
+      for (const std::size_t offset : {std::size_t{0}, std::size_t{3}, std::size_t{301}}) {
+        const std::string_view input = std::string_view(text).substr(offset);
+        std::string expected;
+        for (const char c : input) {
+          const auto byte = static_cast<unsigned char>(c);
+          if (!url::in_encode_set(byte, static_cast<url::EncodeSet>(set))) {
+            expected += c;
+          } else if (plus && c == ' ') {
+            expected += '+';
+          } else {
+            constexpr char hex[] = "0123456789ABCDEF";
+            expected += {'%', hex[byte >> 4], hex[byte & 0xF]};
+          }
+        }
+        EXPECT_EQ(url::percent_encode(input, static_cast<url::EncodeSet>(set), plus), expected)
+            << "set " << set << " plus " << plus << " offset " << offset;
+      }
+    }
+  }
+}
+
+TEST(UrlParse, OpaquePathsOfDataUrls) {
+  // A space stays unless a '?' or '#' follows it; controls and non-ASCII are
+  // encoded; long runs are copied whole.
+  const std::string base64(5000, 'Q');
+  const std::pair<std::string, std::string> cases[] = {
+      {"data:text/plain,a b  c ?q#f", "data:text/plain,a b  c%20?q#f"},
+      {"data:,x #y", "data:,x%20#y"},
+      {"data:,\x01\xC3\xA9\x7F" + base64, "data:,%01%C3%A9%7F" + base64},
+      {"data:image/png;base64," + base64 + " ?", "data:image/png;base64," + base64 + "%20?"},
+  };
+  for (const auto& [input, expected] : cases) EXPECT_EQ(outcome(input), expected);
+}
+
 TEST(HostParser, KindsOfHost) {
   const std::tuple<const char*, bool, std::optional<std::string>> cases[] = {
       {"EXAMPLE.COM", false, "example.com"},   {"EXAMPLE.COM", true, "EXAMPLE.COM"},
