@@ -1,5 +1,8 @@
 #include "platform/text/utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace text {
 
 namespace {
@@ -66,15 +69,46 @@ DecodedCodePoint decode_utf8_code_point(std::string_view input, std::size_t posi
 }
 
 bool is_valid_utf8(std::string_view input) {
+  const auto* p = reinterpret_cast<const unsigned char*>(input.data());
+  const std::size_t n = input.size();
   std::size_t i = 0;
-  while (i < input.size()) {
-    if (static_cast<unsigned char>(input[i]) < 0x80) {
+  while (i < n) {
+    // ASCII, the common case, eight bytes at a time.
+    while (i + 8 <= n) {
+      std::uint64_t word;
+      std::memcpy(&word, p + i, sizeof word);
+      if ((word & 0x8080808080808080u) != 0) break;
+      i += 8;
+    }
+    if (i == n) break;
+    const unsigned char lead = p[i];
+    if (lead < 0x80) {
       ++i;
       continue;
     }
-    const std::size_t length = utf8_sequence_length(input.substr(i));
-    if (length == 0) return false;
-    i += length;
+    // The bytes the lead byte needs, the first within its own bounds.
+    std::size_t needed = 0;
+    unsigned char lower = 0x80;
+    unsigned char upper = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      needed = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      if (lead == 0xE0) lower = 0xA0;
+      if (lead == 0xED) upper = 0x9F;
+      needed = 2;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      if (lead == 0xF0) lower = 0x90;
+      if (lead == 0xF4) upper = 0x8F;
+      needed = 3;
+    } else {
+      return false;
+    }
+    if (n - i <= needed) return false;
+    if (p[i + 1] < lower || p[i + 1] > upper) return false;
+    for (std::size_t k = 2; k <= needed; ++k) {
+      if ((p[i + k] & 0xC0) != 0x80) return false;
+    }
+    i += needed + 1;
   }
   return true;
 }

@@ -7,10 +7,12 @@
 #include <unicode/uidna.h>
 
 #include <array>
+#include <cstring>
 #include <optional>
 #include <vector>
 
 #include "platform/text/utf8.h"
+#include "platform/url/byte_classes.h"
 #include "platform/url/percent_encoding.h"
 
 namespace url {
@@ -188,6 +190,44 @@ bool is_ascii(std::string_view s) {
   return true;
 }
 
+// Per byte: 1 for a byte that a plain ASCII domain may hold (not '%', not a
+// forbidden domain code point, not non-ASCII), else 0.
+constexpr std::array<std::uint8_t, 256> plain_domain_bytes = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (unsigned c = 0; c < 0x80; ++c) table[c] = c != '%' && (forbidden[c] & 2) == 0;
+  return table;
+}();
+
+bool is_plain_ascii_domain(std::string_view input) {
+  const auto* p = reinterpret_cast<const unsigned char*>(input.data());
+  const std::size_t n = input.size();
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const unsigned all = plain_domain_bytes[p[i]] & plain_domain_bytes[p[i + 1]] &
+                         plain_domain_bytes[p[i + 2]] & plain_domain_bytes[p[i + 3]] &
+                         plain_domain_bytes[p[i + 4]] & plain_domain_bytes[p[i + 5]] &
+                         plain_domain_bytes[p[i + 6]] & plain_domain_bytes[p[i + 7]];
+    if (all == 0) return false;
+  }
+  for (; i < n; ++i) {
+    if (plain_domain_bytes[p[i]] == 0) return false;
+  }
+  return true;
+}
+
+// Steps 4-7 of the host parser for a domain of ASCII bytes without '%' or a
+// forbidden domain code point: percent-decoding and UTF-8 decoding leave such
+// a domain as it is, and the domain parser only lower-cases it. Appends it
+// and returns true; for any other input returns false and leaves `out` as it
+// was.
+bool append_plain_ascii_domain(std::string& out, std::string_view input) {
+  if (input.empty() || !is_plain_ascii_domain(input)) return false;
+  const std::size_t start = out.size();
+  out.append(input);
+  detail::ascii_lower_in_place(out.data() + start, input.size());
+  return true;
+}
+
 // The domain parser with beStrict = false, appending to `out`.
 std::expected<void, ParseError> append_domain(std::string& out, std::string_view domain) {
   const std::size_t start = out.size();
@@ -245,6 +285,12 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
 // The ends in a number checker.
 bool ends_in_a_number(std::string_view input) {
   if (!input.empty() && input.back() == '.') input.remove_suffix(1);
+  // A number ends in a hexadecimal digit, or is "0x": most domains end in a
+  // letter that is neither, and are done with here.
+  if (!input.empty() && !is_ascii_hex_digit(input.back()) && input.back() != 'x' &&
+      input.back() != 'X') {
+    return false;
+  }
   const std::size_t dot = input.rfind('.');
   const std::string_view last = dot == std::string_view::npos ? input : input.substr(dot + 1);
   if (!last.empty()) {
@@ -450,7 +496,31 @@ void append_ipv6(std::string& out, const Ipv6Address& address) {
 
 // ---- Opaque hosts ---------------------------------------------------------
 
+// Per byte: 1 for a byte that an opaque host takes as it is (neither a
+// forbidden host code point nor in the C0 control percent-encode set).
+constexpr std::array<std::uint8_t, 256> plain_opaque_host_bytes = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (unsigned c = 0x20; c < 0x7F; ++c) table[c] = (forbidden[c] & 1) == 0;
+  return table;
+}();
+
 std::expected<void, ParseError> append_opaque_host(std::string& out, std::string_view input) {
+  // Most opaque hosts are plain words, checked eight bytes at a time and
+  // copied whole.
+  const auto* p = reinterpret_cast<const unsigned char*>(input.data());
+  std::size_t i = 0;
+  for (; i + 8 <= input.size(); i += 8) {
+    const unsigned all = plain_opaque_host_bytes[p[i]] & plain_opaque_host_bytes[p[i + 1]] &
+                         plain_opaque_host_bytes[p[i + 2]] & plain_opaque_host_bytes[p[i + 3]] &
+                         plain_opaque_host_bytes[p[i + 4]] & plain_opaque_host_bytes[p[i + 5]] &
+                         plain_opaque_host_bytes[p[i + 6]] & plain_opaque_host_bytes[p[i + 7]];
+    if (all == 0) break;
+  }
+  while (i < input.size() && plain_opaque_host_bytes[p[i]] != 0) ++i;
+  if (i == input.size()) {
+    out.append(input);
+    return {};
+  }
   for (const char c : input) {
     if (is_forbidden_host_code_point(static_cast<unsigned char>(c))) {
       return std::unexpected(ParseError::invalid_host);
@@ -494,18 +564,20 @@ std::expected<HostKind, ParseError> append_host(std::string& out, std::string_vi
       return std::unexpected(result.error());
     return out.size() == start ? HostKind::empty : HostKind::opaque;
   }
-  // 4-5. Percent-decode, then UTF-8 decode without BOM (ill-formed bytes
-  // become U+FFFD, which the domain parser refuses).
-  std::string decoded;
-  std::string_view domain = input;
-  if (domain.find('%') != std::string_view::npos) {
-    decoded = percent_decode(domain);
-    domain = decoded;
+  if (!append_plain_ascii_domain(out, input)) {
+    // 4-5. Percent-decode, then UTF-8 decode without BOM (ill-formed bytes
+    // become U+FFFD, which the domain parser refuses).
+    std::string decoded;
+    std::string_view domain = input;
+    if (domain.find('%') != std::string_view::npos) {
+      decoded = percent_decode(domain);
+      domain = decoded;
+    }
+    std::string sanitised;
+    domain = text::with_utf8_errors_replaced(domain, sanitised);
+    // 6-7. Domain to ASCII.
+    if (auto result = append_domain(out, domain); !result) return std::unexpected(result.error());
   }
-  std::string sanitised;
-  domain = text::with_utf8_errors_replaced(domain, sanitised);
-  // 6-7. Domain to ASCII.
-  if (auto result = append_domain(out, domain); !result) return std::unexpected(result.error());
   // 8. A domain that ends in a number is an IPv4 address or nothing.
   const std::string_view ascii_domain = std::string_view(out).substr(start);
   if (ends_in_a_number(ascii_domain)) {

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/text/utf8.h"
+#include "platform/url/byte_classes.h"
 #include "platform/url/dot_segments.h"
 #include "platform/url/host.h"
 #include "platform/url/percent_encoding.h"
@@ -53,19 +54,9 @@ enum class State : std::uint8_t {
 
 bool is_ascii_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_ascii_digit(int c) { return c >= '0' && c <= '9'; }
-char ascii_lower(int c) { return static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c); }
 
 bool is_scheme_code_point(int c) {
   return is_ascii_alpha(c) || is_ascii_digit(c) || c == '+' || c == '-' || c == '.';
-}
-
-// Code points that the authority and host states only append to their
-// buffer, whatever the scheme (so runs of them can be taken at once).
-bool is_plain_authority_code_point(int c) {
-  return c != '@' && c != '/' && c != '?' && c != '#' && c != '\\';
-}
-bool is_plain_host_code_point(int c) {
-  return c != ':' && c != '[' && c != ']' && c != '/' && c != '?' && c != '#' && c != '\\';
 }
 
 bool is_windows_drive_letter(std::string_view s) {
@@ -91,23 +82,28 @@ std::size_t path_end_of(const Url& url) {
   return url.href.size();
 }
 
-// True when `input` needs its tabs and newlines removed or its ill-formed
-// UTF-8 replaced before parsing. Eight bytes at a time: this runs over every
-// input in full.
+// True when `input` needs its ill-formed UTF-8 replaced or its tabs and
+// newlines removed before parsing. Eight bytes at a time: this runs over
+// every input in full. Tab, LF and CR all lie below 0x0E, so one test finds
+// the words that may hold one.
 bool needs_cleaning(std::string_view input) {
-  constexpr std::uint64_t ones = 0x0101010101010101u;
-  constexpr std::uint64_t highs = 0x8080808080808080u;
-  auto has_byte = [](std::uint64_t word, std::uint8_t byte) {
-    const std::uint64_t v = word ^ (ones * byte);
-    return ((v - ones) & ~v & highs) != 0;
-  };
+  using detail::has_byte;
   std::uint64_t non_ascii = 0;
   std::size_t i = 0;
   for (; i + 8 <= input.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, input.data() + i, 8);
-    if (has_byte(word, '\t') || has_byte(word, '\n') || has_byte(word, '\r')) return true;
-    non_ascii |= word & highs;
+    const std::uint64_t word = detail::load_word(input.data() + i);
+    if (detail::has_byte_below(word, 0x0E) != 0 &&
+        (has_byte(word, '\t') | has_byte(word, '\n') | has_byte(word, '\r')) != 0) {
+      return true;
+    }
+    non_ascii |= word & detail::every_byte_high;
+  }
+  if (i < input.size() && input.size() >= 8) {
+    // The last eight bytes as one word (testing some bytes again is harmless).
+    const std::uint64_t word = detail::load_word(input.data() + input.size() - 8);
+    if ((has_byte(word, '\t') | has_byte(word, '\n') | has_byte(word, '\r')) != 0) return true;
+    non_ascii |= word & detail::every_byte_high;
+    i = input.size();
   }
   for (; i < input.size(); ++i) {
     const auto b = static_cast<unsigned char>(input[i]);
@@ -117,18 +113,19 @@ bool needs_cleaning(std::string_view input) {
   return non_ascii != 0 && !text::is_valid_utf8(input);
 }
 
-// Removes every ASCII tab or newline and replaces ill-formed UTF-8 with
-// U+FFFD, which is what reading the input as a scalar value string gives.
+// Reads the input bytes as a scalar value string (each ill-formed UTF-8
+// sequence becomes one U+FFFD), then removes every ASCII tab or newline. The
+// order matters: removing a tab or newline first could join the pieces of an
+// ill-formed sequence into a valid code point, such as U+3002, which the host
+// parser takes for a dot.
 std::string clean_input(std::string_view input) {
-  std::string without_tabs;
-  without_tabs.reserve(input.size());
-  for (const char ch : input) {
-    if (ch != '\t' && ch != '\n' && ch != '\r') without_tabs.push_back(ch);
-  }
-  if (text::is_valid_utf8(without_tabs)) return without_tabs;
+  std::string decoded;
+  const std::string_view scalar_values = text::with_utf8_errors_replaced(input, decoded);
   std::string cleaned;
-  cleaned.reserve(without_tabs.size() + 8);
-  text::append_utf8_replacing_errors(cleaned, without_tabs);
+  cleaned.reserve(scalar_values.size());
+  for (const char ch : scalar_values) {
+    if (ch != '\t' && ch != '\n' && ch != '\r') cleaned.push_back(ch);
+  }
   return cleaned;
 }
 
@@ -230,33 +227,34 @@ std::expected<Url, ParseError> Parser::run() {
   std::size_t segment_start = 0;
 
   auto at = [&](std::ptrdiff_t i) -> int {
-    return i >= 0 && i < n ? static_cast<unsigned char>(in[static_cast<std::size_t>(i)]) : eof;
+    // One unsigned comparison covers both ends (-1 wraps around).
+    return static_cast<std::size_t>(i) < in.size()
+               ? static_cast<unsigned char>(in[static_cast<std::size_t>(i)])
+               : eof;
   };
   auto buffer = [&](std::ptrdiff_t pointer) -> std::string_view {
     if (buffer_begin < 0) return {};
-    return in.substr(static_cast<std::size_t>(buffer_begin),
-                     static_cast<std::size_t>(pointer - buffer_begin));
+    return std::string_view(in.data() + buffer_begin,
+                            static_cast<std::size_t>(pointer - buffer_begin));
   };
   auto append_to_buffer = [&](std::ptrdiff_t pointer) {
     if (buffer_begin < 0) buffer_begin = pointer;
   };
-  // The input from `from` up to `to`, and the first position from `from` on
-  // whose code point does not satisfy `keep` (or the end).
+  // The input from `from` up to `to`.
   auto input_range = [&](std::ptrdiff_t from, std::ptrdiff_t to) {
-    return in.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+    return std::string_view(in.data() + from, static_cast<std::size_t>(to - from));
   };
-  auto skip_while = [&](std::ptrdiff_t from, auto keep) {
-    while (from < n && keep(at(from))) ++from;
-    return from;
-  };
-  auto find_from = [&](std::ptrdiff_t from, std::string_view code_points) {
-    const std::size_t found = in.find_first_of(code_points, static_cast<std::size_t>(from));
+  auto find_from = [&](std::ptrdiff_t from, char code_point) {
+    const std::size_t found = in.find(code_point, static_cast<std::size_t>(from));
     return found == std::string_view::npos ? n : static_cast<std::ptrdiff_t>(found);
+  };
+  auto find_class_from = [&](std::ptrdiff_t from, std::uint16_t mask) {
+    return static_cast<std::ptrdiff_t>(detail::find_class(in, static_cast<std::size_t>(from), mask));
   };
   auto base_is_file = [&] { return classify_scheme(url::scheme(*base)).file; };
   auto begin_authority = [&] {
-    out.resize(protocol_end);
-    out += "//";
+    if (out.size() != protocol_end) out.resize(protocol_end);
+    out.append("//", 2);
     credentials_start = username_end = host_start = host_end = out.size();
     host_kind = HostKind::empty;
   };
@@ -266,7 +264,7 @@ std::expected<Url, ParseError> Parser::run() {
     switch (state) {
       case State::scheme_start:
         if (is_ascii_alpha(c)) {
-          out.push_back(ascii_lower(c));
+          append_to_buffer(pointer);
           state = State::scheme;
         } else {
           state = State::no_scheme;
@@ -276,16 +274,13 @@ std::expected<Url, ParseError> Parser::run() {
 
       case State::scheme:
         if (is_scheme_code_point(c)) {
-          // The run of scheme code points, lower-cased at once.
-          const std::ptrdiff_t end = skip_while(pointer, is_scheme_code_point);
-          const std::size_t first = out.size();
-          out.append(input_range(pointer, end));
-          for (std::size_t i = first; i < out.size(); ++i) {
-            out[i] = ascii_lower(static_cast<unsigned char>(out[i]));
-          }
-          pointer = end - 1;
+          // The run of scheme code points joins the buffer at once.
+          pointer = find_class_from(pointer, detail::ends_scheme_run) - 1;
         } else if (c == ':') {
-          out.push_back(':');
+          // The buffer, lower-cased, and ':' (one copy of the input).
+          out.append(input_range(buffer_begin, pointer + 1));
+          detail::ascii_lower_in_place(out.data(), out.size() - 1);
+          buffer_begin = -1;
           scheme_done();
           const std::string_view scheme = std::string_view(out).substr(0, protocol_end);
           if (kind.file) {
@@ -303,7 +298,7 @@ std::expected<Url, ParseError> Parser::run() {
             state = State::opaque_path;
           }
         } else {
-          out.clear();
+          buffer_begin = -1;
           state = State::no_scheme;
           pointer = -1;
         }
@@ -438,7 +433,7 @@ std::expected<Url, ParseError> Parser::run() {
         } else {
           append_to_buffer(pointer);
           // Skip ahead over the code points that only join the buffer.
-          pointer = skip_while(pointer + 1, is_plain_authority_code_point) - 1;
+          pointer = find_class_from(pointer + 1, detail::ends_authority_run) - 1;
         }
         break;
 
@@ -465,7 +460,7 @@ std::expected<Url, ParseError> Parser::run() {
           if (c == '[') inside_brackets = true;
           if (c == ']') inside_brackets = false;
           append_to_buffer(pointer);
-          pointer = skip_while(pointer + 1, is_plain_host_code_point) - 1;
+          pointer = find_class_from(pointer + 1, detail::ends_host_run) - 1;
         }
         break;
 
@@ -634,11 +629,18 @@ std::expected<Url, ParseError> Parser::run() {
           }
         } else {
           // The run of code points up to the segment's end, encoded at once.
-          const bool special = kind.special;
-          const std::ptrdiff_t end = skip_while(pointer, [special](int next) {
-            return next != '/' && next != '?' && next != '#' && !(special && next == '\\');
-          });
-          percent_encode_append(out, input_range(pointer, end), EncodeSet::path);
+          // Most runs hold nothing to encode and are found and copied as
+          // they are.
+          const std::uint16_t segment_end =
+              detail::ends_path_segment | (kind.special ? detail::backslash : 0);
+          std::ptrdiff_t end =
+              find_class_from(pointer, segment_end | detail::encode_set_bit(EncodeSet::path));
+          if (end < n && (detail::class_of(in[static_cast<std::size_t>(end)]) & segment_end) == 0) {
+            end = find_class_from(end, segment_end);
+            percent_encode_append(out, input_range(pointer, end), EncodeSet::path);
+          } else {
+            out.append(input_range(pointer, end));
+          }
           pointer = end - 1;
         }
         break;
@@ -659,7 +661,11 @@ std::expected<Url, ParseError> Parser::run() {
             out.push_back(' ');
           }
         } else if (c != eof) {
-          const std::ptrdiff_t end = find_from(pointer, "?# ");
+          // The run up to the next '?' or '#', less a space just before
+          // it, which the step above encodes.
+          std::ptrdiff_t end = static_cast<std::ptrdiff_t>(
+              detail::find_either(in, static_cast<std::size_t>(pointer), '?', '#'));
+          if (end < n && at(end - 1) == ' ') --end;
           percent_encode_append(out, input_range(pointer, end), EncodeSet::c0_control);
           pointer = end - 1;
         }
@@ -670,9 +676,17 @@ std::expected<Url, ParseError> Parser::run() {
           begin_fragment();
           state = State::fragment;
         } else if (c != eof) {
-          const std::ptrdiff_t end = find_from(pointer, "#");
-          percent_encode_append(out, input_range(pointer, end),
-                                kind.special ? EncodeSet::special_query : EncodeSet::query);
+          // The run up to the next '#', encoded at once. '#' is in both
+          // query sets, so most runs, which hold nothing to encode, are
+          // found and copied in one pass.
+          const EncodeSet set = kind.special ? EncodeSet::special_query : EncodeSet::query;
+          std::ptrdiff_t end = find_class_from(pointer, detail::encode_set_bit(set));
+          if (end < n && in[static_cast<std::size_t>(end)] != '#') {
+            end = find_from(end, '#');
+            percent_encode_append(out, input_range(pointer, end), set);
+          } else {
+            out.append(input_range(pointer, end));
+          }
           pointer = end - 1;
         }
         break;
@@ -721,12 +735,14 @@ Url Parser::finish() {
 }  // namespace
 
 std::expected<Url, ParseError> parse(std::string_view input, const Url* base) {
-  // Remove leading and trailing C0 control or space.
+  // Remove leading and trailing C0 control or space. Done on the bytes, this
+  // equals doing it on the decoded text: an ASCII byte is never part of a
+  // UTF-8 sequence, well-formed or not.
   while (!input.empty() && static_cast<unsigned char>(input.front()) <= 0x20)
     input.remove_prefix(1);
   while (!input.empty() && static_cast<unsigned char>(input.back()) <= 0x20) input.remove_suffix(1);
   if (input.size() > max_input_length) return std::unexpected(ParseError::input_too_long);
-  // Remove all ASCII tab or newline (and read the bytes as scalar values).
+  // Read the bytes as scalar values, then remove all ASCII tab or newline.
   std::string cleaned;
   if (needs_cleaning(input)) {
     cleaned = clean_input(input);

@@ -1,47 +1,89 @@
 #include "platform/url/percent_encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
+
+#include "platform/url/byte_classes.h"
 
 namespace url {
 
 namespace {
 
-constexpr std::uint8_t bit(EncodeSet set) {
-  return static_cast<std::uint8_t>(1u << static_cast<unsigned>(set));
+using detail::byte_classes;
+
+constexpr char upper_hex[] = "0123456789ABCDEF";
+
+// The first position from `from` on whose byte is in `set`, or the end.
+std::size_t find_encoded_byte(std::string_view input, std::size_t from, EncodeSet set) {
+  if (set != EncodeSet::c0_control) {
+    return detail::find_class(input, from, detail::encode_set_bit(set));
+  }
+  // The C0 control set (opaque paths, such as a data: URL's) is tested eight
+  // bytes at a time.
+  std::size_t i = from;
+  for (; i + 8 <= input.size(); i += 8) {
+    if (detail::has_c0_control_encoded_byte(detail::load_word(input.data() + i)) != 0) break;
+  }
+  for (; i < input.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(input[i]);
+    if (byte < 0x20 || byte > 0x7E) return i;
+  }
+  return input.size();
 }
 
-// One byte per input byte, one bit per percent-encode set. Each set is the
-// one before it plus a few code points, as the WHATWG URL Standard builds
-// them; every byte of a non-ASCII code point is in every set.
-constexpr std::array<std::uint8_t, 256> make_sets() {
-  std::array<std::uint8_t, 256> table{};
-  for (int b = 0; b < 256; ++b) {
-    const bool c0_control = b < 0x20 || b > 0x7E;
-    const bool fragment = c0_control || b == ' ' || b == '"' || b == '<' || b == '>' || b == '`';
-    const bool query = c0_control || b == ' ' || b == '"' || b == '#' || b == '<' || b == '>';
-    const bool special_query = query || b == '\'';
-    const bool path = query || b == '?' || b == '^' || b == '`' || b == '{' || b == '}';
-    const bool userinfo = path || b == '/' || b == ':' || b == ';' || b == '=' || b == '@' ||
-                          (b >= '[' && b <= ']') || b == '|';
-    const bool component = userinfo || (b >= '$' && b <= '&') || b == '+' || b == ',';
-    const bool form = component || b == '!' || (b >= '\'' && b <= ')') || b == '~';
-    std::uint8_t bits = 0;
-    if (c0_control) bits |= bit(EncodeSet::c0_control);
-    if (fragment) bits |= bit(EncodeSet::fragment);
-    if (query) bits |= bit(EncodeSet::query);
-    if (special_query) bits |= bit(EncodeSet::special_query);
-    if (path) bits |= bit(EncodeSet::path);
-    if (userinfo) bits |= bit(EncodeSet::userinfo);
-    if (component) bits |= bit(EncodeSet::component);
-    if (form) bits |= bit(EncodeSet::application_x_www_form_urlencoded);
-    table[static_cast<std::size_t>(b)] = bits;
+// How each byte is written under one percent-encode set: up to three
+// characters, then their count.
+using Written = std::array<char, 4>;
+using WrittenTable = std::array<Written, 256>;
+
+constexpr WrittenTable make_written_table(std::uint16_t mask, bool space_as_plus) {
+  WrittenTable table{};
+  for (unsigned b = 0; b < 256; ++b) {
+    if (space_as_plus && b == ' ' && (byte_classes[b] & mask) != 0) {
+      table[b] = {'+', 0, 0, 1};
+    } else if ((byte_classes[b] & mask) != 0) {
+      table[b] = {'%', upper_hex[b >> 4], upper_hex[b & 0xF], 3};
+    } else {
+      table[b] = {static_cast<char>(b), 0, 0, 1};
+    }
   }
   return table;
 }
 
-constexpr std::array<std::uint8_t, 256> sets = make_sets();
-constexpr char upper_hex[] = "0123456789ABCDEF";
+// One table per set, in EncodeSet order, then the same with '+' for a space.
+constexpr std::size_t set_count = 8;
+constexpr std::array<WrittenTable, 2 * set_count> written_tables = [] {
+  std::array<WrittenTable, 2 * set_count> tables{};
+  for (unsigned set = 0; set < set_count; ++set) {
+    const std::uint16_t mask = detail::encode_set_bit(static_cast<EncodeSet>(set));
+    tables[set] = make_written_table(mask, false);
+    tables[set_count + set] = make_written_table(mask, true);
+  }
+  return tables;
+}();
+
+// Writes `input` to `out` as `table` says, straight into the string's
+// storage: the lengths are added up first so that `out` grows once, by what
+// it needs. Every byte stores four characters and moves on by its length, so
+// that mixed text takes no branch per byte; three spare bytes at the end take
+// the last store. (std::string::resize_and_overwrite would spare the fill,
+// but libstdc++ 12 sets a wrong size when it has to reallocate.)
+void append_with_escapes(std::string& out, std::string_view input, const WrittenTable& table) {
+  const auto* p = reinterpret_cast<const unsigned char*>(input.data());
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < input.size(); ++i) length += static_cast<std::size_t>(table[p[i]][3]);
+  const std::size_t start = out.size();
+  out.resize(start + length + 3);
+  char* to = out.data() + start;
+  for (std::size_t i = 0; i < input.size(); ++i) {
+    const Written& written = table[p[i]];
+    std::memcpy(to, written.data(), 4);
+    to += written[3];
+  }
+  out.resize(start + length);
+}
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -52,26 +94,26 @@ int hex_value(char c) {
 
 }  // namespace
 
-bool in_encode_set(unsigned char byte, EncodeSet set) { return (sets[byte] & bit(set)) != 0; }
+bool in_encode_set(unsigned char byte, EncodeSet set) {
+  return (byte_classes[byte] & detail::encode_set_bit(set)) != 0;
+}
 
 void percent_encode_append(std::string& out, std::string_view input, EncodeSet set,
                            bool space_as_plus) {
-  const std::uint8_t mask = bit(set);
-  std::size_t run_start = 0;
-  for (std::size_t i = 0; i < input.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(input[i]);
-    const bool plus = space_as_plus && byte == ' ';
-    if (!plus && (sets[byte] & mask) == 0) continue;
-    out.append(input, run_start, i - run_start);
-    run_start = i + 1;
-    if (plus) {
-      out.push_back('+');
-    } else {
-      const char escape[3] = {'%', upper_hex[byte >> 4], upper_hex[byte & 0xF]};
-      out.append(escape, 3);
-    }
+  // Runs of bytes outside the set are copied whole; from each byte in the
+  // set on, a stretch of up to 256 bytes is written with its escapes.
+  constexpr std::size_t stretch = 256;
+  const WrittenTable& table =
+      written_tables[(space_as_plus ? set_count : 0) + static_cast<std::size_t>(set)];
+  std::size_t i = 0;
+  while (i < input.size()) {
+    const std::size_t run_end = find_encoded_byte(input, i, set);
+    out.append(input, i, run_end - i);
+    if (run_end == input.size()) break;
+    const std::size_t stretch_end = std::min(input.size(), run_end + stretch);
+    append_with_escapes(out, input.substr(run_end, stretch_end - run_end), table);
+    i = stretch_end;
   }
-  out.append(input, run_start, input.size() - run_start);
 }
 
 std::string percent_encode(std::string_view input, EncodeSet set, bool space_as_plus) {

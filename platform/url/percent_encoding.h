@@ -19,7 +19,8 @@ enum class EncodeSet : unsigned char {
 
 bool in_encode_set(unsigned char byte, EncodeSet set);
 // UTF-8 percent-encode every code point of `input` that is in `set`; with
-// `space_as_plus` (form encoding) a space becomes '+'.
+// `space_as_plus` (form encoding) a space becomes '+' (in every set but the
+// C0 control set, which does not hold the space).
 void percent_encode_append(std::string& out, std::string_view input, EncodeSet set,
                            bool space_as_plus = false);
 std::string percent_encode(std::string_view input, EncodeSet set, bool space_as_plus = false);

@@ -1,6 +1,7 @@
 // The text helpers on any bytes: trimming gives a sub-range with no White_Space
 // at either end, the JSON literal always reads back (as nlohmann-json parses
-// it) to the input with ill-formed UTF-8 replaced, lower-casing never fails.
+// it) to the input with ill-formed UTF-8 replaced, the input is valid UTF-8
+// exactly when replacing leaves it as it is, lower-casing never fails.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const nlohmann::json parsed =
       nlohmann::json::parse(text::json_string_literal(input), nullptr, false);
   if (!parsed.is_string() || parsed.get<std::string>() != expected) std::abort();
+  if (text::is_valid_utf8(input) != (expected == input)) std::abort();
 
   if (!text::is_valid_utf8(text::to_lower(input))) std::abort();
   const std::string encoded = text::percent_encode_unreserved(input);

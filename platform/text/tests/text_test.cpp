@@ -100,6 +100,8 @@ TEST(Utf8, ReplacesIllFormedSequences) {
       {"\xF0\x9F\x98\x80\xF4\x90\x80\x80",  // above U+10FFFF: four U+FFFD
        "\xF0\x9F\x98\x80\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},          // overlong
+      {"eight by\xFF", "eight by\xEF\xBF\xBD"},  // after a whole ASCII word
+      {"sixteen bytes ..\xE2\x82\xAC\xE2\x82", "sixteen bytes ..\xE2\x82\xAC\xEF\xBF\xBD"},
   };
   for (const auto& [input, expected] : cases) {
     std::string out;

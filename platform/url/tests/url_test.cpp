@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text/utf8.h"
 #include "platform/url/host.h"
 #include "platform/url/percent_encoding.h"
 #include "platform/url/url.h"
@@ -175,6 +176,62 @@ TEST(UrlParse, TabsAndIllFormedBytesAnywhere) {
   }
 }
 
+// The href, or the reason for failure.
+std::string outcome(std::string_view input, const url::Url* base = nullptr) {
+  const auto u = url::parse(input, base);
+  return u ? std::string(url::href(*u)) : "failure: " + std::string(url::describe(u.error()));
+}
+
+TEST(UrlParse, IllFormedBytesAreReplacedBeforeTabsAndNewlinesGo) {
+  // A tab or newline inside an ill-formed sequence must not join its pieces
+  // into a code point: the host would then differ from the one the bytes show.
+  const std::pair<std::string, const char*> cases[] = {
+      {"https://x/\xC3\t\xA9", "https://x/%EF%BF%BD%EF%BF%BD"},
+      {"https://\xC3\t\xA9.com/", "failure: invalid domain"},
+      {"https://ex\xE3\x80\n\x82" "com/", "failure: invalid domain"},
+      {"https://ex\xE3\x80\x82" "com/", "https://ex.com/"},
+      {"sorbenta://in\xF0\x9F\r\x98\x80/x", "sorbenta://in%EF%BF%BD%EF%BF%BD%EF%BF%BD/x"},
+  };
+  for (const auto& [input, expected] : cases) EXPECT_EQ(outcome(input), expected) << input;
+}
+
+TEST(UrlParse, BytesParseAsTheirUtf8Decoding) {
+  // Every string of up to three pieces, at every place of a URL, against no
+  // base and a base: parsing the bytes gives what parsing their decoding gives.
+  const std::string_view pieces[] = {"\xC3", "\xA9", "\xE3\x80", "\x82", "\xF0\x9F", "\x98\x80",
+                                     "\xED\xA0\x80", "\xFF", "\xC3\xA9", "\t", "\n", "\r",
+                                     "a", ".", "%", " "};
+  const std::pair<std::string_view, std::string_view> places[] = {
+      {"https://", ".com/p"}, {"https://x/", "/y"},     {"https://x/?", "#f"},
+      {"https://x/#", ""},    {"https://u", "@x/"},     {"sorbenta:", "?q"},
+      {"sorbenta://", "/p"},  {"", ""},
+  };
+  const auto base = url::parse("https://www.sorbenta.com/a/b?c#d");
+  ASSERT_TRUE(base);
+  std::vector<std::string> strings = {""};
+  for (int length = 0; length < 3; ++length) {
+    const std::size_t count = strings.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      for (const std::string_view piece : pieces) strings.push_back(strings[i] + std::string(piece));
+    }
+  }
+  int differ = 0;
+  for (const auto& [before, after] : places) {
+    for (const std::string& middle : strings) {
+      const std::string bytes = std::string(before) + middle + std::string(after);
+      std::string decoded;
+      text::append_utf8_replacing_errors(decoded, bytes);
+      for (const url::Url* b : {static_cast<const url::Url*>(nullptr), &*base}) {
+        if (outcome(bytes, b) != outcome(decoded, b) && ++differ <= 10) {
+          ADD_FAILURE() << "bytes " << testing::PrintToString(bytes) << " give " << outcome(bytes, b)
+                        << ", their decoding " << outcome(decoded, b);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(differ, 0);
+}
+
 TEST(UrlParse, LongInputsParse) {
   std::string path = "https://www.sorbenta.com/";
   for (int i = 0; i < 200000; ++i) path += "a/../";
@@ -212,6 +269,53 @@ TEST(PercentEncoding, SetsAndDecoding) {
   EXPECT_TRUE(url::in_encode_set(0x7F, url::EncodeSet::c0_control));
   EXPECT_FALSE(url::in_encode_set('~', url::EncodeSet::c0_control));
   EXPECT_EQ(url::percent_decode("%25%s%1G%41%4a%"), "%%s%1GAJ%");
+}
+
+TEST(PercentEncoding, LongMixedTextMatchesByteByByteEncoding) {
+  // Runs of plain bytes and stretches with escapes are taken in blocks of
+  // eight and of 256 bytes: every set, every length and offset across those
+  // blocks, against the plain byte-by-byte definition.
+  std::string text;
+  for (int i = 0; i < 700; ++i) {
+    const int kind = (i * 7919) % 13;
+    text += kind == 0 ? ' ' : kind == 1 ? '\xC3' : kind == 2 ? '#' : kind == 3 ? '\x7F' : 'a' + i % 26;
+    if (i > 300 && i < 400) text += "plainplain";
+  }
+  for (unsigned set = 0; set <= static_cast<unsigned>(url::EncodeSet::application_x_www_form_urlencoded);
+       ++set) {
+    for (const bool plus : {false, true}) {
+      for (const std::size_t offset : {std::size_t{0}, std::size_t{3}, std::size_t{301}}) {
+        const std::string_view input = std::string_view(text).substr(offset);
+        std::string expected;
+        for (const char c : input) {
+          const auto byte = static_cast<unsigned char>(c);
+          if (!url::in_encode_set(byte, static_cast<url::EncodeSet>(set))) {
+            expected += c;
+          } else if (plus && c == ' ') {
+            expected += '+';
+          } else {
+            constexpr char hex[] = "0123456789ABCDEF";
+            expected += {'%', hex[byte >> 4], hex[byte & 0xF]};
+          }
+        }
+        EXPECT_EQ(url::percent_encode(input, static_cast<url::EncodeSet>(set), plus), expected)
+            << "set " << set << " plus " << plus << " offset " << offset;
+      }
+    }
+  }
+}
+
+TEST(UrlParse, OpaquePathsOfDataUrls) {
+  // A space stays unless a '?' or '#' follows it; controls and non-ASCII are
+  // encoded; long runs are copied whole.
+  const std::string base64(5000, 'Q');
+  const std::pair<std::string, std::string> cases[] = {
+      {"data:text/plain,a b  c ?q#f", "data:text/plain,a b  c%20?q#f"},
+      {"data:,x #y", "data:,x%20#y"},
+      {"data:,\x01\xC3\xA9\x7F" + base64, "data:,%01%C3%A9%7F" + base64},
+      {"data:image/png;base64," + base64 + " ?", "data:image/png;base64," + base64 + "%20?"},
+  };
+  for (const auto& [input, expected] : cases) EXPECT_EQ(outcome(input), expected);
 }
 
 TEST(HostParser, KindsOfHost) {
