@@ -81,34 +81,13 @@ bool is_valid_utf8(std::string_view input) {
       i += 8;
     }
     if (i == n) break;
-    const unsigned char lead = p[i];
-    if (lead < 0x80) {
+    if (p[i] < 0x80) {
       ++i;
       continue;
     }
-    // The bytes the lead byte needs, the first within its own bounds.
-    std::size_t needed = 0;
-    unsigned char lower = 0x80;
-    unsigned char upper = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      needed = 1;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      if (lead == 0xE0) lower = 0xA0;
-      if (lead == 0xED) upper = 0x9F;
-      needed = 2;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      if (lead == 0xF0) lower = 0x90;
-      if (lead == 0xF4) upper = 0x8F;
-      needed = 3;
-    } else {
-      return false;
-    }
-    if (n - i <= needed) return false;
-    if (p[i + 1] < lower || p[i + 1] > upper) return false;
-    for (std::size_t k = 2; k <= needed; ++k) {
-      if ((p[i + k] & 0xC0) != 0x80) return false;
-    }
-    i += needed + 1;
+    const SequenceScan scan = scan_sequence(input.substr(i));
+    if (!scan.complete) return false;
+    i += scan.length;
   }
   return true;
 }

@@ -33,7 +33,8 @@ import tempfile
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "..", "platform", "shell", "desktop", "tests"))
 from harness import check, main, wait_for  # noqa: E402
-from service_stub import Recorder, enter_namespace, inside_namespace, prepare_network, serve_https  # noqa: E402
+from service_stub import (Recorder, enter_namespace, inside_namespace, install_link_recorder,  # noqa: E402
+                          prepare_network, serve_https)
 
 FLOOD = 100_000
 OPENED = "https://opened.invalid/from-the-bridge"
@@ -132,24 +133,6 @@ def local_document_jump(web_host):
     return ("<!doctype html><title>Conversation</title><script>addEventListener('load', () => {"
             "location.href = URL.createObjectURL(new Blob([" + json.dumps(blob_page).replace("</", "<\\/") + "], {type: 'text/html'}));"
             "});</script>").encode()
-
-
-def install_link_recorder(session):
-    """Makes a recorder the desktop's handler of https links."""
-    record = os.path.join(session.root, "opened-links.txt")
-    script = os.path.join(session.root, "record-link.sh")
-    with open(script, "w") as out:
-        out.write(f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{record}"\n')
-    os.chmod(script, 0o755)
-    applications = os.path.join(session.env["XDG_DATA_HOME"], "applications")
-    os.makedirs(applications, exist_ok=True)
-    with open(os.path.join(applications, "link-recorder.desktop"), "w") as out:
-        out.write(f"[Desktop Entry]\nType=Application\nName=Recorder\nExec={script} %u\n"
-                  "MimeType=x-scheme-handler/https;x-scheme-handler/http;\n")
-    with open(os.path.join(session.env["XDG_CONFIG_HOME"], "mimeapps.list"), "w") as out:
-        out.write("[Default Applications]\nx-scheme-handler/https=link-recorder.desktop\n"
-                  "x-scheme-handler/http=link-recorder.desktop\n")
-    return record
 
 
 def peak_memory_kib(process):

@@ -22,7 +22,8 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "platform", "shell", "desktop", "tests"))
 from harness import check, main, wait_for  # noqa: E402
-from service_stub import Recorder, enter_namespace, inside_namespace, prepare_network, serve_https  # noqa: E402
+from service_stub import (Recorder, enter_namespace, inside_namespace, install_link_recorder,  # noqa: E402
+                          prepare_network, serve_https)
 
 
 OUTSIDE_HOST = "elsewhere.example"
@@ -61,25 +62,6 @@ addEventListener('load', function () {
   setTimeout(function () {{ location.replace('/dashboard/conversations?stayed=1'); }}, 500);
 }});
 </script>""").encode()
-
-
-def install_link_recorder(session):
-    """Makes a recorder the desktop's handler of https links: it appends each
-    link it is started with to a file."""
-    record = os.path.join(session.root, "opened-links.txt")
-    script = os.path.join(session.root, "record-link.sh")
-    with open(script, "w") as out:
-        out.write(f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{record}"\n')
-    os.chmod(script, 0o755)
-    applications = os.path.join(session.env["XDG_DATA_HOME"], "applications")
-    os.makedirs(applications, exist_ok=True)
-    with open(os.path.join(applications, "link-recorder.desktop"), "w") as out:
-        out.write(f"[Desktop Entry]\nType=Application\nName=Recorder\nExec={script} %u\n"
-                  "MimeType=x-scheme-handler/https;x-scheme-handler/http;x-scheme-handler/mailto;\n")
-    with open(os.path.join(session.env["XDG_CONFIG_HOME"], "mimeapps.list"), "w") as out:
-        out.write("[Default Applications]\nx-scheme-handler/https=link-recorder.desktop\n"
-                  "x-scheme-handler/http=link-recorder.desktop\nx-scheme-handler/mailto=link-recorder.desktop\n")
-    return record
 
 
 def read_lines(path):

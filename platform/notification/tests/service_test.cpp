@@ -21,28 +21,7 @@ using testing_support::spin_until;
 
 constexpr const char* server_name = "org.freedesktop.Notifications";
 
-class PrivateBus : public testing::Environment {
- public:
-  void SetUp() override {
-    GError* error = nullptr;
-    const char* argv[] = {"dbus-daemon", "--session", "--nofork", "--nosyslog", "--print-address=1", nullptr};
-    daemon_ = testing_support::spawn_tied(argv, &error);
-    ASSERT_NE(daemon_, nullptr) << error->message;
-    const std::string address = testing_support::first_line(daemon_);
-    ASSERT_FALSE(address.empty()) << "dbus-daemon did not start";
-    g_setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), TRUE);
-  }
-  void TearDown() override {
-    if (!daemon_) return;
-    g_subprocess_force_exit(daemon_);
-    g_subprocess_wait(daemon_, nullptr, nullptr);
-    g_object_unref(daemon_);
-  }
-
- private:
-  GSubprocess* daemon_ = nullptr;
-};
-testing::Environment* const private_bus = testing::AddGlobalTestEnvironment(new PrivateBus);
+const std::string private_bus = test_bus::start_private_bus(/*export_address=*/true);
 
 GDBusConnection* session_bus() {
   static GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);

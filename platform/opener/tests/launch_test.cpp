@@ -4,8 +4,6 @@
 
 #include <gio/gio.h>
 #include <glib/gstdio.h>
-#include <signal.h>
-#include <sys/prctl.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/opener/opener.h"
+#include "platform/test_bus/private_bus.h"
 
 namespace {
 
@@ -54,46 +53,15 @@ class PrivateDesktop : public testing::Environment {
     g_setenv("XDG_DATA_DIRS", (scratch_dir + "/data").c_str(), TRUE);
     g_unsetenv("XDG_CURRENT_DESKTOP");
 
-    // The daemon ends with the test program, even when the program dies.
-    GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDOUT_PIPE);
-    g_subprocess_launcher_set_child_setup(
-        launcher, [](gpointer) { prctl(PR_SET_PDEATHSIG, SIGTERM); }, nullptr, nullptr);
-    GError* error = nullptr;
-    daemon_ = g_subprocess_launcher_spawn(launcher, &error, "dbus-daemon", "--session", "--nofork", "--nosyslog",
-                                          "--print-address=1", nullptr);
-    g_object_unref(launcher);
-    ASSERT_NE(daemon_, nullptr) << error->message;
-    GDataInputStream* out = g_data_input_stream_new(g_subprocess_get_stdout_pipe(daemon_));
-    char* address = g_data_input_stream_read_line(out, nullptr, nullptr, nullptr);
-    g_object_unref(out);
-    ASSERT_NE(address, nullptr) << "dbus-daemon did not start";
-    g_setenv("DBUS_SESSION_BUS_ADDRESS", address, TRUE);
-    g_free(address);
+    ASSERT_FALSE(test_bus::start_private_bus(/*export_address=*/true).empty()) << "dbus-daemon did not start";
   }
   void TearDown() override {
-    if (daemon_) {
-      g_subprocess_force_exit(daemon_);
-      g_subprocess_wait(daemon_, nullptr, nullptr);
-      g_object_unref(daemon_);
-    }
     if (!scratch_dir.empty()) std::filesystem::remove_all(scratch_dir);
   }
-
- private:
-  GSubprocess* daemon_ = nullptr;
 };
 testing::Environment* const private_desktop = testing::AddGlobalTestEnvironment(new PrivateDesktop);
 
-template <class F>
-bool spin_until(F condition) {
-  const gint64 deadline = g_get_monotonic_time() + 20 * G_USEC_PER_SEC;
-  while (!condition()) {
-    if (g_get_monotonic_time() > deadline) return false;
-    g_main_context_iteration(nullptr, FALSE);
-    g_usleep(1000);
-  }
-  return true;
-}
+using test_bus::spin_until;
 
 std::vector<std::string> recorded() {
   std::vector<std::string> lines;

@@ -13,39 +13,15 @@
 #include <vector>
 
 #include "platform/single_instance/claim_or_hand_over.h"
+#include "platform/test_bus/private_bus.h"
 
 namespace {
 
 namespace si = single_instance;
 using namespace std::chrono_literals;
 
-std::string bus_address;
-
-class PrivateBus : public testing::Environment {
- public:
-  void SetUp() override {
-    GError* error = nullptr;
-    daemon_ = g_subprocess_new(G_SUBPROCESS_FLAGS_STDOUT_PIPE, &error, "dbus-daemon", "--session", "--nofork",
-                               "--nosyslog", "--print-address=1", nullptr);
-    ASSERT_NE(daemon_, nullptr) << error->message;
-    GDataInputStream* out = g_data_input_stream_new(g_subprocess_get_stdout_pipe(daemon_));
-    char* address = g_data_input_stream_read_line(out, nullptr, nullptr, nullptr);
-    g_object_unref(out);
-    ASSERT_NE(address, nullptr) << "dbus-daemon did not start";
-    bus_address = address;
-    g_free(address);
-  }
-  void TearDown() override {
-    if (!daemon_) return;
-    g_subprocess_force_exit(daemon_);
-    g_subprocess_wait(daemon_, nullptr, nullptr);
-    g_object_unref(daemon_);
-  }
-
- private:
-  GSubprocess* daemon_ = nullptr;
-};
-testing::Environment* const private_bus = testing::AddGlobalTestEnvironment(new PrivateBus);
+// A bus of the test program's own; each launch connects to it by address.
+const std::string bus_address = test_bus::start_private_bus(/*export_address=*/false);
 
 GDBusConnection* connect() {
   GError* error = nullptr;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/status_notifier/status_notifier.h"
+#include "platform/test_bus/private_bus.h"
 
 namespace sn = status_notifier;
 
@@ -18,31 +19,7 @@ namespace {
 
 // A dbus-daemon of our own for the whole test program; the library reaches
 // it as the session bus.
-class PrivateBus : public testing::Environment {
- public:
-  void SetUp() override {
-    GError* error = nullptr;
-    daemon_ = g_subprocess_new(G_SUBPROCESS_FLAGS_STDOUT_PIPE, &error, "dbus-daemon", "--session", "--nofork",
-                               "--nosyslog", "--print-address=1", nullptr);
-    ASSERT_NE(daemon_, nullptr) << error->message;
-    GDataInputStream* out = g_data_input_stream_new(g_subprocess_get_stdout_pipe(daemon_));
-    char* address = g_data_input_stream_read_line(out, nullptr, nullptr, nullptr);
-    g_object_unref(out);
-    ASSERT_NE(address, nullptr) << "dbus-daemon did not start";
-    g_setenv("DBUS_SESSION_BUS_ADDRESS", address, TRUE);
-    g_free(address);
-  }
-  void TearDown() override {
-    if (!daemon_) return;
-    g_subprocess_force_exit(daemon_);
-    g_subprocess_wait(daemon_, nullptr, nullptr);
-    g_object_unref(daemon_);
-  }
-
- private:
-  GSubprocess* daemon_ = nullptr;
-};
-testing::Environment* const private_bus = testing::AddGlobalTestEnvironment(new PrivateBus);
+const std::string private_bus = test_bus::start_private_bus(/*export_address=*/true);
 
 GVariant* call(GDBusConnection* bus, const char* service, const char* path, const char* interface,
                const char* method, GVariant* parameters, GError** error = nullptr) {
@@ -69,18 +46,7 @@ GVariant* call(GDBusConnection* bus, const char* service, const char* path, cons
   return reply.value;
 }
 
-// Iterates the main context until `condition` holds or a generous limit
-// passes.
-template <class F>
-bool spin_until(F condition) {
-  const gint64 deadline = g_get_monotonic_time() + 20 * G_USEC_PER_SEC;
-  while (!condition()) {
-    if (g_get_monotonic_time() > deadline) return false;
-    g_main_context_iteration(nullptr, FALSE);
-    g_usleep(1000);
-  }
-  return true;
-}
+using test_bus::spin_until;
 
 constexpr const char* watcher_xml = R"xml(<node><interface name="org.kde.StatusNotifierWatcher">
   <method name="RegisterStatusNotifierItem"><arg type="s" direction="in"/></method>

@@ -156,3 +156,22 @@ def serve_https(cert, key, recorder, start_page=TEST_PAGE, pages=None):
     server.socket = context.wrap_socket(server.socket, server_side=True)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
+
+
+def install_link_recorder(session, schemes=("https", "http", "mailto")):
+    """Makes a recorder the desktop's default handler of links of `schemes`:
+    it appends each link it is started with to a file, whose path it returns."""
+    record = os.path.join(session.root, "opened-links.txt")
+    script = os.path.join(session.root, "record-link.sh")
+    with open(script, "w") as out:
+        out.write(f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{record}"\n')
+    os.chmod(script, 0o755)
+    applications = os.path.join(session.env["XDG_DATA_HOME"], "applications")
+    os.makedirs(applications, exist_ok=True)
+    mime_types = "".join(f"x-scheme-handler/{scheme};" for scheme in schemes)
+    with open(os.path.join(applications, "link-recorder.desktop"), "w") as out:
+        out.write(f"[Desktop Entry]\nType=Application\nName=Recorder\nExec={script} %u\nMimeType={mime_types}\n")
+    with open(os.path.join(session.env["XDG_CONFIG_HOME"], "mimeapps.list"), "w") as out:
+        out.write("[Default Applications]\n" +
+                  "".join(f"x-scheme-handler/{scheme}=link-recorder.desktop\n" for scheme in schemes))
+    return record
