@@ -22,18 +22,19 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "platform", "shell", "desktop"
 from harness import Session, stop, wait_for  # noqa: E402
 from service_stub import Recorder, enter_namespace, inside_namespace, prepare_network, serve_https  # noqa: E402
 
-# The page times `calls` awaited calls after `warm` unmeasured ones and
-# reports each call's time in microseconds; `call` is the call under test.
+# The page times `calls` awaited calls after 200 unmeasured ones, in batches
+# of 100 (the page's clock is coarse), and reports each batch's mean time per
+# call in microseconds; `call` is the call under test.
 PAGE = """<!doctype html><title>Conversations</title><script>
 'use strict';
 const call = CALL;
 addEventListener('load', async () => {
   for (let i = 0; i < 200; ++i) await call();
   const times = [];
-  for (let i = 0; i < CALLS; ++i) {
+  for (let batch = 0; batch < CALLS / 100; ++batch) {
     const started = performance.now();
-    await call();
-    times.push((performance.now() - started) * 1000);
+    for (let i = 0; i < 100; ++i) await call();
+    times.push((performance.now() - started) * 10);
   }
   navigator.sendBeacon('/report/times', JSON.stringify(times));
 });
