@@ -91,6 +91,8 @@ void install_page_commands(const AppHandle& app) {
   commands::add_notification_commands(table, weak);
   commands::add_opener_commands(table, weak);
   commands::add_path_commands(table, weak);
+  commands::add_webview_commands(table, weak);
+  commands::add_window_commands(table, weak);
 }
 
 }  // namespace shell

@@ -41,6 +41,12 @@ void on_document_change(const AppHandle& app, std::string_view webview_label, st
 void deliver_to_pages(const AppHandle& app, std::string_view event, const bridge::Json& payload,
                       const bridge::EventTarget* target);
 
+// Hands a window event to the page listeners it reaches, as the event
+// "window://<name>" to the target {kind: "Window", label} with the event's
+// payload (the new inner size, outer position, scale or theme); a kind that
+// pages are not told of is dropped.
+void deliver_window_event_to_pages(const AppHandle& app, const WindowHandle& window, WindowEvent::Kind kind);
+
 // Sends `message` on channel `channel_id` of the page in the web view.
 void send_to_channel(const AppHandle& app, std::string_view webview_label, std::uint32_t channel_id,
                      const bridge::Json& message);
