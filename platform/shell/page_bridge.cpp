@@ -1,5 +1,7 @@
 #include "platform/shell/page_bridge.h"
 
+#include <algorithm>
+
 #include "platform/acl/authority.h"
 #include "platform/shell/bridge/channels.h"
 #include "platform/shell/bridge/dispatch.h"
@@ -69,6 +71,24 @@ void deliver_to_pages(const AppHandle& app, std::string_view event, const bridge
   // The listeners are copied first: a page's eval may not change them, but a
   // listener of the application may.
   for (const auto& listener : bridge::reached_listeners(app.state->bridge.listeners, event, target)) {
+    eval_in_webview(app, listener.webview_label,
+                    bridge::callback_script(listener.handler, bridge::event_message(listener, payload)));
+  }
+}
+
+void deliver_to_pages(const AppHandle& app, std::string_view event, const bridge::Json& payload,
+                      std::span<const bridge::EventTarget> targets) {
+  // A listener that more than one of the targets reaches hears the event once.
+  std::vector<bridge::PageListener> reached;
+  for (const auto& target : targets) {
+    for (auto& listener : bridge::reached_listeners(app.state->bridge.listeners, event, &target)) {
+      const bool known = std::any_of(reached.begin(), reached.end(), [&](const bridge::PageListener& other) {
+        return other.event_id == listener.event_id;
+      });
+      if (!known) reached.push_back(std::move(listener));
+    }
+  }
+  for (const auto& listener : reached) {
     eval_in_webview(app, listener.webview_label,
                     bridge::callback_script(listener.handler, bridge::event_message(listener, payload)));
   }

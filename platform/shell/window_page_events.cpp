@@ -1,6 +1,9 @@
 // Window events to the pages' listeners: each as "window://<name>" to the
-// window's own target, with the payload read from the desktop when the
+// window and its web view, with the payload read from the desktop when the
 // event happens. Nothing is read when no page listens.
+
+#include <algorithm>
+#include <iterator>
 
 #include "platform/shell/commands/window_json.h"
 #include "platform/shell/page_bridge.h"
@@ -52,11 +55,18 @@ std::optional<Json> payload_of(const AppHandle& app, const WindowHandle& window,
 void deliver_window_event_to_pages(const AppHandle& app, const WindowHandle& window, WindowEvent::Kind kind) {
   const auto name = page_event_name(kind);
   if (!name) return;
-  const bridge::EventTarget target{bridge::EventTarget::Kind::window, std::string(window_label(window))};
-  if (bridge::reached_listeners(app.state->bridge.listeners, *name, &target).empty()) return;
+  using Kind = bridge::EventTarget::Kind;
+  const std::string& webview = window.state->webview_label;
+  const bridge::EventTarget targets[] = {{Kind::window, std::string(window_label(window))},
+                                         {Kind::webview, webview},
+                                         {Kind::webview_window, webview}};
+  const bool heard = std::any_of(std::begin(targets), std::end(targets), [&](const bridge::EventTarget& target) {
+    return !bridge::reached_listeners(app.state->bridge.listeners, *name, &target).empty();
+  });
+  if (!heard) return;
   const auto payload = payload_of(app, window, kind);
   if (!payload) return;
-  deliver_to_pages(app, *name, *payload, &target);
+  deliver_to_pages(app, *name, *payload, std::span<const bridge::EventTarget>(targets));
 }
 
 }  // namespace shell

@@ -231,8 +231,16 @@ TEST_F(WindowCommands, WindowEventsReachTheListenersOfThatWindow) {
     ASSERT_TRUE(listen(event, "main", 1).contains("ok"));
   }
   ASSERT_TRUE(listen("window://resized", "other", 2).contains("ok"));
+  // The window's web view hears its window's events, and a listener that
+  // several targets reach hears each event once.
+  ASSERT_TRUE(call(app, "plugin:event|listen",
+                   {{"event", "window://resized"}, {"target", {{"kind", "WebviewWindow"}, {"label", "main"}}},
+                    {"handler", 3}})
+                  .contains("ok"));
+  ASSERT_TRUE(call(app, "plugin:event|listen",
+                   {{"event", "window://resized"}, {"target", {{"kind", "Any"}}}, {"handler", 4}})
+                  .contains("ok"));
   const auto& scripts = window_record(app, "main")->scripts;
-  const auto& other_scripts = window_record(app, "other")->scripts;
   const auto last_message = [&]() -> json {
     if (scripts.empty()) return nullptr;
     const std::string& script = scripts.back();
@@ -240,12 +248,18 @@ TEST_F(WindowCommands, WindowEventsReachTheListenersOfThatWindow) {
     return json::parse(script.substr(start, script.rfind(");") - start));
   };
   auto main = *shell::find_window(app, "main");
-  const std::size_t other_before = other_scripts.size();
 
+  const std::size_t main_before = scripts.size();
   ASSERT_TRUE(shell::set_size(main, 1300, 900));
+  EXPECT_EQ(scripts.size(), main_before + 3) << "handlers 1, 3 and 4, once each";
   EXPECT_EQ(last_message()["event"], "window://resized");
   EXPECT_EQ(last_message()["payload"], json({{"width", 1300}, {"height", 900}}));
-  EXPECT_EQ(other_scripts.size(), other_before) << "a resize of main is not other's";
+  // The page in main listens to other's resizes too (handler 2), and hears
+  // them alone with the listener of every target.
+  const std::size_t other_before = scripts.size();
+  ASSERT_TRUE(shell::set_size(*shell::find_window(app, "other"), 1000, 700));
+  ASSERT_EQ(scripts.size(), other_before + 2) << "handlers 2 and 4";
+  EXPECT_EQ(scripts[other_before].find("window.__SHELL_IPC__.callback(2, "), 0u) << scripts[other_before];
 
   auto& record = const_cast<shell::test_port::WindowRecord&>(*window_record(app, "main"));
   record.x = 40;
