@@ -6,7 +6,7 @@
 //   join {paths: [string]} -> string
 //   normalize {path: string} -> string
 //   dirname {path: string} -> string
-//   extname {path: string} -> string
+//   extname {path: string} -> string (the extension, without its dot)
 //   basename {path: string, ext?: string|null} -> string
 //   is_absolute {path: string} -> boolean
 // Missing or mistyped arguments, an unknown command and a result that is not

@@ -97,7 +97,7 @@ std::string extname(std::string_view path) {
   const std::string_view segment = last_segment(path);
   const std::size_t dot = segment.rfind('.');
   if (dot == std::string_view::npos || dot == 0 || segment == "..") return {};
-  return std::string(segment.substr(dot));
+  return std::string(segment.substr(dot + 1));
 }
 
 }  // namespace path

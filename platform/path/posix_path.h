@@ -34,8 +34,9 @@ std::string dirname(std::string_view path);
 // `suffix` is non-empty, ends the segment and is not all of it, it is cut off.
 std::string basename(std::string_view path, std::string_view suffix = {});
 
-// The last segment's text from its last "." on, or "" when it has no ".",
-// starts with its only "." (".profile") or is "..".
+// The last segment's extension: its text after its last ".", without the
+// dot, or "" when it has no "." (or ends with one), starts with its only "."
+// (".profile") or is "..".
 std::string extname(std::string_view path);
 
 }  // namespace path

@@ -7,6 +7,7 @@
 //
 // Everything here is called on the main (event-loop) thread.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -165,6 +166,72 @@ struct WindowStatus {
   double inner_height = 0;
 };
 Result<WindowStatus> window_status(const WindowHandle& window);
+
+// Positions and sizes in physical pixels: logical pixels times the scale
+// factor of the window or monitor they belong to.
+struct PhysicalPosition {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+};
+struct PhysicalSize {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
+// What the desktop tells of a window and its web view. "Inner" is the
+// window's content area, "outer" the window with its frame. The web view's
+// position is within the content area.
+struct WindowFacts {
+  std::string title;
+  PhysicalPosition inner_position;
+  PhysicalPosition outer_position;
+  PhysicalSize inner_size;
+  PhysicalSize outer_size;
+  PhysicalPosition webview_position;
+  PhysicalSize webview_size;
+  double scale_factor = 1.0;
+  bool fullscreen = false;
+  bool minimized = false;
+  bool maximized = false;
+  bool focused = false;
+  bool decorated = true;
+  bool resizable = true;
+  bool visible = false;
+  bool maximizable = true;
+  bool minimizable = true;
+  bool closable = true;
+  bool enabled = true;
+  bool always_on_top = false;
+};
+Result<WindowFacts> window_facts(const WindowHandle& window);
+
+struct MonitorFacts {
+  std::optional<std::string> name;
+  PhysicalPosition position;
+  PhysicalSize size;
+  PhysicalPosition work_area_position;
+  PhysicalSize work_area_size;
+  double scale_factor = 1.0;
+};
+
+enum class Theme : std::uint8_t { light, dark };
+
+// The desktop around the windows: its monitors (the primary one by index,
+// when the desktop names one), the pointer's position and the theme.
+struct DesktopFacts {
+  std::vector<MonitorFacts> monitors;
+  std::optional<std::size_t> primary;
+  PhysicalPosition cursor;
+  std::optional<Theme> theme;
+};
+Result<DesktopFacts> desktop_facts(const AppHandle& app);
+
+// Maximises the window, or restores it when it is maximised; a window that
+// can't be resized stays as it is.
+Result<> toggle_maximize(const WindowHandle& window);
+// Opens the web view's developer tools, or closes them when they are open;
+// an error in a build without them, where nothing happens.
+Result<> toggle_devtools(const WindowHandle& window);
 // Evaluates a script in the window's web view; no result is awaited.
 Result<> eval(const WindowHandle& window, std::string_view script);
 

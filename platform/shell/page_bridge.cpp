@@ -1,5 +1,7 @@
 #include "platform/shell/page_bridge.h"
 
+#include <algorithm>
+
 #include "platform/acl/authority.h"
 #include "platform/shell/bridge/channels.h"
 #include "platform/shell/bridge/dispatch.h"
@@ -74,6 +76,24 @@ void deliver_to_pages(const AppHandle& app, std::string_view event, const bridge
   }
 }
 
+void deliver_to_pages(const AppHandle& app, std::string_view event, const bridge::Json& payload,
+                      std::span<const bridge::EventTarget> targets) {
+  // A listener that more than one of the targets reaches hears the event once.
+  std::vector<bridge::PageListener> reached;
+  for (const auto& target : targets) {
+    for (auto& listener : bridge::reached_listeners(app.state->bridge.listeners, event, &target)) {
+      const bool known = std::any_of(reached.begin(), reached.end(), [&](const bridge::PageListener& other) {
+        return other.event_id == listener.event_id;
+      });
+      if (!known) reached.push_back(std::move(listener));
+    }
+  }
+  for (const auto& listener : reached) {
+    eval_in_webview(app, listener.webview_label,
+                    bridge::callback_script(listener.handler, bridge::event_message(listener, payload)));
+  }
+}
+
 void send_to_channel(const AppHandle& app, std::string_view webview_label, std::uint32_t channel_id,
                      const bridge::Json& message) {
   eval_in_webview(app, webview_label,
@@ -91,6 +111,8 @@ void install_page_commands(const AppHandle& app) {
   commands::add_notification_commands(table, weak);
   commands::add_opener_commands(table, weak);
   commands::add_path_commands(table, weak);
+  commands::add_webview_commands(table, weak);
+  commands::add_window_commands(table, weak);
 }
 
 }  // namespace shell

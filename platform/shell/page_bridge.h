@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,18 @@ void on_document_change(const AppHandle& app, std::string_view webview_label, st
 // them when `target` is none.
 void deliver_to_pages(const AppHandle& app, std::string_view event, const bridge::Json& payload,
                       const bridge::EventTarget* target);
+
+// Hands `payload` to the page listeners of `event` that any of `targets`
+// reaches, once each.
+void deliver_to_pages(const AppHandle& app, std::string_view event, const bridge::Json& payload,
+                      std::span<const bridge::EventTarget> targets);
+
+// Hands a window event to the page listeners it reaches, as the event
+// "window://<name>" to the window {kind: "Window", label} and to its web view
+// ("Webview" and "WebviewWindow" of the same label), with the event's
+// payload (the new inner size, outer position, scale or theme); a kind that
+// pages are not told of is dropped.
+void deliver_window_event_to_pages(const AppHandle& app, const WindowHandle& window, WindowEvent::Kind kind);
 
 // Sends `message` on channel `channel_id` of the page in the web view.
 void send_to_channel(const AppHandle& app, std::string_view webview_label, std::uint32_t channel_id,

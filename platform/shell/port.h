@@ -125,11 +125,23 @@ struct Port {
   // Inner size in logical pixels; the minimum size limits it.
   Result<> (*set_size)(PortWindow* window, double inner_width, double inner_height) = nullptr;
   Result<WindowStatus> (*status)(PortWindow* window) = nullptr;
+  // The window's state as the desktop reports it, in physical pixels.
+  Result<WindowFacts> (*window_facts)(PortWindow* window) = nullptr;
+  // Maximises the window, or restores it when it is maximised; a window that
+  // can't be resized stays as it is.
+  Result<> (*toggle_maximize)(PortWindow* window) = nullptr;
+  // Opens or closes the web view's developer tools; an error where the port
+  // was built without them.
+  Result<> (*toggle_devtools)(PortWindow* window) = nullptr;
   // Asks the window to close as its close button does: offered to
   // close_requested first, destroyed unless prevented.
   Result<> (*request_close)(PortWindow* window) = nullptr;
   // Evaluates a script in the web view's main frame; no result is awaited.
   Result<> (*eval)(PortWindow* window, std::string_view script) = nullptr;
+
+  // ------------------------------------------------------------ desktop facts
+  // The monitors, the pointer's position and the theme.
+  Result<DesktopFacts> (*desktop_facts)(void* self) = nullptr;
 
   // ------------------------------------------------------------ tray
   // Shows the tray icon; `on_activated` gets the index of a clicked item.

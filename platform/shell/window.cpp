@@ -16,7 +16,11 @@ namespace {
 // longer used, and its handlers (which may hold handles to it) released.
 void forget(WindowState& window) {
   window.destroyed = true;
-  if (auto app = window.app.lock()) core::remove_window(app->core.windows, window.core.label);
+  if (auto app = window.app.lock()) {
+    core::remove_window(app->core.windows, window.core.label);
+    // Its page's listeners and channels go with it.
+    forget_page_document(*app, window.webview_label);
+  }
   window.core.handlers.clear();
 }
 
@@ -35,7 +39,10 @@ WindowSignals signals_for(const std::shared_ptr<WindowState>& window) {
   signals.close_requested = [weak] {
     return core::call_guarded([&] {
       auto state = weak.lock();
-      return state && core::offer_close_request(state->core);
+      if (!state) return false;
+      if (auto app = state->app.lock())
+        deliver_window_event_to_pages(AppHandle{app}, WindowHandle{state}, WindowEvent::Kind::close_requested);
+      return core::offer_close_request(state->core);
     });
   };
   signals.event = [weak](WindowEvent::Kind kind) {
@@ -43,6 +50,7 @@ WindowSignals signals_for(const std::shared_ptr<WindowState>& window) {
       auto state = weak.lock();
       if (!state) return;
       core::dispatch_window_event(state->core, WindowEvent{kind, CloseRequest{}});
+      if (auto app = state->app.lock()) deliver_window_event_to_pages(AppHandle{app}, WindowHandle{state}, kind);
       if (kind == WindowEvent::Kind::destroyed) forget(*state);
     });
   };
@@ -149,6 +157,21 @@ Result<WindowStatus> window_status(const WindowHandle& window) {
   if (!native) return std::unexpected(native.error());
   return native->first->status(native->second);
 }
+
+Result<WindowFacts> window_facts(const WindowHandle& window) {
+  auto native = native_of(window);
+  if (!native) return std::unexpected(native.error());
+  return native->first->window_facts(native->second);
+}
+
+Result<DesktopFacts> desktop_facts(const AppHandle& app) {
+  auto port = port_of(app);
+  if (!port) return std::unexpected(port.error());
+  return (*port)->desktop_facts((*port)->self);
+}
+
+Result<> toggle_maximize(const WindowHandle& window) { return on_native(window, &Port::toggle_maximize); }
+Result<> toggle_devtools(const WindowHandle& window) { return on_native(window, &Port::toggle_devtools); }
 
 Result<> eval(const WindowHandle& window, std::string_view script) {
   auto native = native_of(window);

@@ -30,7 +30,7 @@ TEST(PathCommands, RunWithTheArgumentsThePageSends) {
       {"join", R"({"paths": []})", R"(".")"},
       {"normalize", R"({"path": "/a//./b/../c/"})", R"("/a/c")"},
       {"dirname", R"({"path": "/a/b.txt"})", R"("/a")"},
-      {"extname", R"({"path": "/a/b.tar.gz"})", R"(".gz")"},
+      {"extname", R"({"path": "/a/b.tar.gz"})", R"("gz")"},
       {"basename", R"({"path": "/a/b.txt"})", R"("b.txt")"},
       {"basename", R"({"path": "/a/b.txt", "ext": ".txt"})", R"("b")"},
       {"basename", R"({"path": "/a/b.txt", "ext": null})", R"("b.txt")"},

@@ -16,6 +16,14 @@ namespace shell::commands {
 // plug-in's shell_version.
 inline constexpr std::string_view shell_version = SORBENTA_SHELL_VERSION;
 
+// Whether this build has the web views' developer tools (the CMake option
+// SORBENTA_DEVTOOLS, off by default).
+#ifdef SORBENTA_DEVTOOLS
+inline constexpr bool devtools_built = true;
+#else
+inline constexpr bool devtools_built = false;
+#endif
+
 void add_app_commands(bridge::CommandTable& table, const std::weak_ptr<AppState>& app);
 void add_autostart_commands(bridge::CommandTable& table, const std::weak_ptr<AppState>& app);
 void add_deep_link_commands(bridge::CommandTable& table, const std::weak_ptr<AppState>& app);
@@ -23,6 +31,8 @@ void add_event_commands(bridge::CommandTable& table, const std::weak_ptr<AppStat
 void add_opener_commands(bridge::CommandTable& table, const std::weak_ptr<AppState>& app);
 void add_notification_commands(bridge::CommandTable& table, const std::weak_ptr<AppState>& app);
 void add_path_commands(bridge::CommandTable& table, const std::weak_ptr<AppState>& app);
+void add_webview_commands(bridge::CommandTable& table, const std::weak_ptr<AppState>& app);
+void add_window_commands(bridge::CommandTable& table, const std::weak_ptr<AppState>& app);
 // The exempt channel-data fetch.
 void add_channel_commands(bridge::CommandTable& table, const std::weak_ptr<AppState>& app);
 

@@ -2,6 +2,7 @@
 // The desktop port's parts, one file each: the loop and web context
 // (loop.cpp, web_context.cpp), windows with their web views
 // (native_window.cpp) and their page message handler (page_message_handler.cpp),
+// the monitors, pointer and theme (desktop_facts.cpp),
 // the tray (tray.cpp), the link-scheme handler (link_schemes.cpp), the log-in
 // start entry (autostart.cpp) and the default handler (open_link.cpp).
 // port.cpp puts them in the one record the library exports.
@@ -27,6 +28,10 @@ Result<> unminimize(PortWindow* window);
 Result<> focus(PortWindow* window);
 Result<> set_size(PortWindow* window, double inner_width, double inner_height);
 Result<WindowStatus> status(PortWindow* window);
+Result<WindowFacts> window_facts(PortWindow* window);
+Result<> toggle_maximize(PortWindow* window);
+Result<> toggle_devtools(PortWindow* window);
+Result<DesktopFacts> desktop_facts(void* self);
 Result<> request_close(PortWindow* window);
 Result<> eval(PortWindow* window, std::string_view script);
 

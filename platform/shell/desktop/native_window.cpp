@@ -6,6 +6,7 @@
 #include "platform/shell/desktop/native_window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "platform/shell/desktop/desktop_port.h"
@@ -47,8 +48,23 @@ gboolean on_configure_event(GtkWidget*, GdkEventConfigure* event, gpointer data)
 }
 
 gboolean on_window_state_event(GtkWidget*, GdkEventWindowState* event, gpointer data) {
-  static_cast<PortWindow*>(data)->minimized = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  auto* window = static_cast<PortWindow*>(data);
+  const GdkWindowState state = event->new_window_state;
+  window->minimized = (state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  window->maximized = (state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+  window->fullscreen = (state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+  window->above = (state & GDK_WINDOW_STATE_ABOVE) != 0;
   return FALSE;
+}
+
+void on_scale_factor(GObject*, GParamSpec*, gpointer data) {
+  static_cast<PortWindow*>(data)->signals.event(WindowEvent::Kind::scale_changed);
+}
+
+// The desktop's theme settings are one for all windows; each window hears
+// their changes on its own.
+void on_theme_setting(GObject*, GParamSpec*, gpointer data) {
+  static_cast<PortWindow*>(data)->signals.event(WindowEvent::Kind::theme_changed);
 }
 
 gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer data) {
@@ -71,6 +87,7 @@ void on_destroy(GtkWidget*, gpointer data) {
   // record afterwards.
   g_signal_handlers_disconnect_by_data(window->view, window);
   g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(window->view), window);
+  g_signal_handlers_disconnect_by_data(gtk_settings_get_default(), window);
   window->window = nullptr;
   window->view = nullptr;
   window->signals.event(WindowEvent::Kind::destroyed);
@@ -91,6 +108,10 @@ void connect_window_signals(PortWindow& window) {
   g_signal_connect(window.window, "focus-in-event", G_CALLBACK(on_focus_in), &window);
   g_signal_connect(window.window, "focus-out-event", G_CALLBACK(on_focus_out), &window);
   g_signal_connect(window.window, "destroy", G_CALLBACK(on_destroy), &window);
+  g_signal_connect(window.window, "notify::scale-factor", G_CALLBACK(on_scale_factor), &window);
+  GtkSettings* settings = gtk_settings_get_default();
+  g_signal_connect(settings, "notify::gtk-theme-name", G_CALLBACK(on_theme_setting), &window);
+  g_signal_connect(settings, "notify::gtk-application-prefer-dark-theme", G_CALLBACK(on_theme_setting), &window);
 }
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
@@ -135,6 +156,15 @@ Result<WebKitUserContentManager*> content_for(const WindowSpec& spec, PortWindow
   return static_cast<WebKitUserContentManager*>(g_steal_pointer(&content));
 }
 
+PhysicalPosition physical_position(int x, int y, double scale) {
+  return {static_cast<std::int32_t>(std::lround(x * scale)), static_cast<std::int32_t>(std::lround(y * scale))};
+}
+
+PhysicalSize physical_size(int width, int height, double scale) {
+  return {static_cast<std::uint32_t>(std::lround(std::max(0, width) * scale)),
+          static_cast<std::uint32_t>(std::lround(std::max(0, height) * scale))};
+}
+
 Result<> alive(PortWindow* window) {
   if (window == nullptr || window->window == nullptr) return fail("the window was destroyed");
   return {};
@@ -158,6 +188,9 @@ Result<PortWindow*> open_window(void*, const WindowSpec& spec, WindowSignals sig
   gtk_window_set_default_size(window, static_cast<int>(spec.inner_width), static_cast<int>(spec.inner_height));
   set_minimum_size(window, spec);
   if (spec.icon) set_icon(window, *spec.icon);
+#ifdef SORBENTA_DEVTOOLS
+  webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(record->view), TRUE);
+#endif
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(record->view));
   gtk_widget_show(GTK_WIDGET(record->view));
 
@@ -223,6 +256,90 @@ Result<WindowStatus> status(PortWindow* window) {
                       .focused = window->focused,
                       .inner_width = static_cast<double>(width),
                       .inner_height = static_cast<double>(height)};
+}
+
+Result<WindowFacts> window_facts(PortWindow* window) {
+  if (auto live = alive(window); !live) return std::unexpected(live.error());
+  GtkWindow* gtk_window = window->window;
+  GtkWidget* widget = GTK_WIDGET(gtk_window);
+  // GTK's sizes and positions are logical pixels; GDK scales them by this.
+  const double scale = gtk_widget_get_scale_factor(widget);
+  WindowFacts facts;
+  const char* title = gtk_window_get_title(gtk_window);
+  facts.title = title != nullptr ? title : "";
+  facts.scale_factor = scale;
+
+  int width = 0;
+  int height = 0;
+  gtk_window_get_size(gtk_window, &width, &height);
+  facts.inner_size = physical_size(width, height, scale);
+  GdkWindow* native = gtk_widget_get_window(widget);
+  if (native != nullptr) {
+    int x = 0;
+    int y = 0;
+    gdk_window_get_origin(native, &x, &y);
+    facts.inner_position = physical_position(x, y, scale);
+    GdkRectangle frame{};
+    gdk_window_get_frame_extents(native, &frame);
+    facts.outer_position = physical_position(frame.x, frame.y, scale);
+    facts.outer_size = physical_size(frame.width, frame.height, scale);
+  } else {
+    int x = 0;
+    int y = 0;
+    gtk_window_get_position(gtk_window, &x, &y);
+    facts.inner_position = facts.outer_position = physical_position(x, y, scale);
+    facts.outer_size = facts.inner_size;
+  }
+  int view_x = 0;
+  int view_y = 0;
+  gtk_widget_translate_coordinates(GTK_WIDGET(window->view), widget, 0, 0, &view_x, &view_y);
+  facts.webview_position = physical_position(view_x, view_y, scale);
+  facts.webview_size = physical_size(gtk_widget_get_allocated_width(GTK_WIDGET(window->view)),
+                                     gtk_widget_get_allocated_height(GTK_WIDGET(window->view)), scale);
+
+  facts.fullscreen = window->fullscreen;
+  facts.minimized = window->minimized;
+  facts.maximized = gtk_window_is_maximized(gtk_window) != FALSE;
+  facts.focused = window->focused;
+  facts.decorated = gtk_window_get_decorated(gtk_window) != FALSE;
+  facts.resizable = gtk_window_get_resizable(gtk_window) != FALSE;
+  facts.visible = gtk_widget_get_visible(widget) != FALSE;
+  // GTK 3 has no separate switch for maximising: a window that can't be
+  // resized can't be maximised. Normal windows and dialogs can be minimised.
+  facts.maximizable = facts.resizable;
+  const GdkWindowTypeHint hint = gtk_window_get_type_hint(gtk_window);
+  facts.minimizable = hint == GDK_WINDOW_TYPE_HINT_NORMAL || hint == GDK_WINDOW_TYPE_HINT_DIALOG;
+  facts.closable = gtk_window_get_deletable(gtk_window) != FALSE;
+  facts.enabled = gtk_widget_get_sensitive(widget) != FALSE;
+  facts.always_on_top = window->above;
+  return facts;
+}
+
+Result<> toggle_maximize(PortWindow* window) {
+  if (auto live = alive(window); !live) return live;
+  if (!gtk_window_get_resizable(window->window)) return {};
+  if (gtk_window_is_maximized(window->window)) {
+    gtk_window_unmaximize(window->window);
+  } else {
+    gtk_window_maximize(window->window);
+  }
+  return {};
+}
+
+Result<> toggle_devtools(PortWindow* window) {
+  if (auto live = alive(window); !live) return live;
+#ifdef SORBENTA_DEVTOOLS
+  WebKitWebInspector* inspector = webkit_web_view_get_inspector(window->view);
+  // The inspector has a web view of its own only while it is open.
+  if (webkit_web_inspector_get_web_view(inspector) != nullptr) {
+    webkit_web_inspector_close(inspector);
+  } else {
+    webkit_web_inspector_show(inspector);
+  }
+  return {};
+#else
+  return fail("the developer tools are not part of this build");
+#endif
 }
 
 Result<> request_close(PortWindow* window) {

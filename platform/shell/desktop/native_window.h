@@ -16,6 +16,10 @@ struct PortWindow {
   int last_width = 0, last_height = 0, last_x = 0, last_y = 0;
   bool minimized = false;
   bool focused = false;
+  // From the window manager's state changes.
+  bool maximized = false;
+  bool fullscreen = false;
+  bool above = false;
 };
 
 }  // namespace shell

@@ -22,6 +22,10 @@ extern "C" const shell::Port* sorbenta_desktop_port() {
     table.focus = focus;
     table.set_size = set_size;
     table.status = status;
+    table.window_facts = window_facts;
+    table.toggle_maximize = toggle_maximize;
+    table.toggle_devtools = toggle_devtools;
+    table.desktop_facts = desktop_facts;
     table.request_close = request_close;
     table.eval = eval;
     table.export_tray = export_tray;

@@ -83,6 +83,12 @@ void minimise(const AppHandle& app, std::string_view label) {
   }
 }
 
+void window_event(const AppHandle& app, std::string_view label, WindowEvent::Kind kind) {
+  if (PortWindow* window = port_window(app, label)) window->signals.event(kind);
+}
+
+DesktopFacts& desktop(const AppHandle& app) { return recorder_of(app).desktop; }
+
 bool request_close(const AppHandle& app, std::string_view label) {
   PortWindow* window = port_window(app, label);
   if (!window) return false;

@@ -57,6 +57,17 @@ struct WindowRecord {
   bool minimised = false;
   bool focused = false;
   bool destroyed = false;
+  // What the window facts tell besides the above; sizes are scaled by
+  // `scale_factor`, and the window has no frame (outer = inner).
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  double scale_factor = 1.0;
+  bool maximized = false;
+  bool fullscreen = false;
+  bool decorated = true;
+  bool resizable = true;
+  bool always_on_top = false;
+  bool devtools_open = false;
   std::vector<std::string> scripts;  // evaluated, in order
   std::vector<NavigationRecord> navigations;
   std::vector<PageMessageRecord> messages;
@@ -102,7 +113,8 @@ Failures& failures(const AppHandle& app);
 // Every shell call that the application made, in order, as short texts:
 // "facility <name>", "setup", "build <label>", "show <label>",
 // "minimize <label>", "unminimize <label>", "focus <label>", "hide <label>",
-// "size <label>", "eval <label> <script>", "listen <name>",
+// "size <label>", "toggle maximize <label>", "devtools <label>",
+// "eval <label> <script>", "listen <name>",
 // "emit <name> <payload>", "register schemes", "current deep links",
 // "tray <id>", "exit <code>", "second launch".
 const std::vector<std::string>& journal(const AppHandle& app);
@@ -116,6 +128,14 @@ std::size_t event_handlers(const WindowHandle& window);
 
 // The user minimises the window.
 void minimise(const AppHandle& app, std::string_view label);
+// The desktop reports a window event (a move, a change of scale or theme):
+// the window's signal runs as the desktop's would.
+void window_event(const AppHandle& app, std::string_view label, WindowEvent::Kind kind);
+
+// The desktop that desktop_facts reports: by default one primary monitor
+// "Recording" of 1920x1080 at 0,0 with its work area below a 32-pixel panel,
+// the pointer at 0,0 and the light theme. Tests may change it.
+DesktopFacts& desktop(const AppHandle& app);
 // A close request (close button, Alt+F4): offered to the window's event
 // handlers; when none prevents it the window is destroyed. True when closed.
 bool request_close(const AppHandle& app, std::string_view label);

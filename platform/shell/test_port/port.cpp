@@ -3,6 +3,7 @@
 // asked to quit.
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/shell/test_port/recorder.h"
 
@@ -108,12 +109,62 @@ Result<> focus(PortWindow* window) {
   });
 }
 
+// A new size is reported as the desktop does: a resize event.
 Result<> set_size(PortWindow* window, double inner_width, double inner_height) {
-  return operate(window, "size", [&](WindowRecord& record) {
-    record.inner_width = std::max(inner_width, record.min_inner_width.value_or(0.0));
-    record.inner_height = std::max(inner_height, record.min_inner_height.value_or(0.0));
+  bool resized = false;
+  auto done = operate(window, "size", [&](WindowRecord& record) {
+    const double width = std::max(inner_width, record.min_inner_width.value_or(0.0));
+    const double height = std::max(inner_height, record.min_inner_height.value_or(0.0));
+    resized = width != record.inner_width || height != record.inner_height;
+    record.inner_width = width;
+    record.inner_height = height;
+  });
+  if (resized) window->signals.event(WindowEvent::Kind::resized);
+  return done;
+}
+
+PhysicalSize physical(double width, double height, double scale) {
+  return {static_cast<std::uint32_t>(std::lround(width * scale)),
+          static_cast<std::uint32_t>(std::lround(height * scale))};
+}
+
+Result<WindowFacts> window_facts(PortWindow* window) {
+  const WindowRecord& record = window->record;
+  if (record.destroyed) return fail("the window \"" + record.label + "\" is destroyed");
+  const PhysicalSize size = physical(record.inner_width, record.inner_height, record.scale_factor);
+  return WindowFacts{.title = record.title,
+                     .inner_position = {record.x, record.y},
+                     .outer_position = {record.x, record.y},
+                     .inner_size = size,
+                     .outer_size = size,
+                     .webview_position = {0, 0},
+                     .webview_size = size,
+                     .scale_factor = record.scale_factor,
+                     .fullscreen = record.fullscreen,
+                     .minimized = record.minimised,
+                     .maximized = record.maximized,
+                     .focused = record.focused,
+                     .decorated = record.decorated,
+                     .resizable = record.resizable,
+                     .visible = record.visible,
+                     .maximizable = record.resizable,
+                     .minimizable = true,
+                     .closable = true,
+                     .enabled = true,
+                     .always_on_top = record.always_on_top};
+}
+
+Result<> toggle_maximize(PortWindow* window) {
+  return operate(window, "toggle maximize", [](WindowRecord& record) {
+    if (record.resizable) record.maximized = !record.maximized;
   });
 }
+
+Result<> toggle_devtools(PortWindow* window) {
+  return operate(window, "devtools", [](WindowRecord& record) { record.devtools_open = !record.devtools_open; });
+}
+
+Result<DesktopFacts> desktop_facts(void* self) { return of(self).desktop; }
 
 Result<WindowStatus> status(PortWindow* window) {
   const WindowRecord& record = window->record;
@@ -179,6 +230,16 @@ void open_with_default_handler(void* self, std::string_view url) { of(self).open
 
 }  // namespace
 
+DesktopFacts default_desktop() {
+  MonitorFacts monitor{.name = "Recording",
+                       .position = {0, 0},
+                       .size = {1920, 1080},
+                       .work_area_position = {0, 32},
+                       .work_area_size = {1920, 1048},
+                       .scale_factor = 1.0};
+  return DesktopFacts{.monitors = {monitor}, .primary = 0, .cursor = {0, 0}, .theme = Theme::light};
+}
+
 Port recording_port(Recorder& recorder) {
   Port port;
   port.self = &recorder;
@@ -195,6 +256,10 @@ Port recording_port(Recorder& recorder) {
   port.focus = focus;
   port.set_size = set_size;
   port.status = status;
+  port.window_facts = window_facts;
+  port.toggle_maximize = toggle_maximize;
+  port.toggle_devtools = toggle_devtools;
+  port.desktop_facts = desktop_facts;
   port.request_close = request_close;
   port.eval = eval;
   port.export_tray = export_tray;

@@ -35,6 +35,10 @@ struct PortTray {
 
 namespace shell::test_port {
 
+// One primary monitor "Recording" of 1920x1080, a 32-pixel panel at its
+// top, the pointer at 0,0, the light theme.
+DesktopFacts default_desktop();
+
 struct Recorder {
   Failures failures;
   std::vector<std::string> journal;
@@ -47,6 +51,7 @@ struct Recorder {
   std::vector<std::string> registered_schemes;
   std::vector<std::string> opened_links;
   std::map<std::string, bool> autostart_entries;
+  DesktopFacts desktop = default_desktop();
   std::map<std::string, ForwardedLaunch> claims;  // identifier to its holder's callback
   bool last_app_kept = false;
   // The application's one teardown, shared by every BuiltApp of it.

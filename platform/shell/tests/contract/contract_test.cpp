@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
+
 #include "platform/shell/facilities.h"
 #include "platform/shell/launch.h"
 #include "platform/shell/state.h"
@@ -128,6 +130,71 @@ TEST_F(Contract, SizesStayWithinTheMinimum) {
   EXPECT_TRUE(run_until(app, size_is(400, 300))) << status(window).inner_width << "x" << status(window).inner_height;
   EXPECT_FALSE(shell::set_size(window, 0, 100));
   EXPECT_FALSE(shell::set_size(window, std::numeric_limits<double>::quiet_NaN(), 100));
+}
+
+TEST_F(Contract, WindowFactsAgreeWithTheWindowInPhysicalPixels) {
+  auto window = open("main");
+  const auto facts_now = [&] {
+    auto got = shell::window_facts(window);
+    return got ? *got : shell::WindowFacts{};
+  };
+  EXPECT_TRUE(run_until(app, [&] { return facts_now().inner_size.width == 500 * facts_now().scale_factor; }));
+  const shell::WindowFacts facts = facts_now();
+  EXPECT_EQ(facts.title, "Contract");
+  EXPECT_GE(facts.scale_factor, 1.0);
+  EXPECT_EQ(facts.inner_size.width, std::lround(500 * facts.scale_factor));
+  EXPECT_EQ(facts.inner_size.height, std::lround(400 * facts.scale_factor));
+  EXPECT_GE(facts.outer_size.width, facts.inner_size.width);
+  EXPECT_GE(facts.outer_size.height, facts.inner_size.height);
+  EXPECT_EQ(facts.webview_size.width, facts.inner_size.width);
+  EXPECT_EQ(facts.webview_size.height, facts.inner_size.height);
+  EXPECT_TRUE(facts.visible);
+  EXPECT_TRUE(facts.decorated && facts.resizable && facts.maximizable && facts.closable && facts.enabled);
+  EXPECT_FALSE(facts.minimized || facts.maximized || facts.fullscreen);
+
+  // The desktop holds the window on one of its monitors.
+  auto desktop = shell::desktop_facts(app);
+  ASSERT_TRUE(desktop) << desktop.error().message;
+  ASSERT_FALSE(desktop->monitors.empty());
+  for (const auto& monitor : desktop->monitors) {
+    EXPECT_GE(monitor.work_area_position.x, monitor.position.x);
+    EXPECT_LE(monitor.work_area_size.width, monitor.size.width);
+    EXPECT_GE(monitor.scale_factor, 1.0);
+  }
+  if (desktop->primary) {
+    EXPECT_LT(*desktop->primary, desktop->monitors.size());
+  }
+  EXPECT_TRUE(desktop->theme);
+
+  ASSERT_TRUE(shell::window_facts(window));
+  ASSERT_TRUE(app.state->port->request_close(window.state->native));
+  EXPECT_TRUE(run_until(app, [&] { return !shell::find_window(app, "main"); }));
+  EXPECT_FALSE(shell::window_facts(window));
+  EXPECT_FALSE(shell::toggle_maximize(window));
+}
+
+TEST_F(Contract, ToggleMaximizeMaximisesAndRestores) {
+  auto window = open("main");
+  const auto maximized = [&] {
+    auto facts = shell::window_facts(window);
+    return facts && facts->maximized;
+  };
+  ASSERT_TRUE(shell::toggle_maximize(window));
+  EXPECT_TRUE(run_until(app, maximized)) << "maximised";
+  ASSERT_TRUE(shell::toggle_maximize(window));
+  EXPECT_TRUE(run_until(app, [&] { return !maximized(); })) << "restored";
+}
+
+TEST_F(Contract, AResizeReachesTheWindowsHandlers) {
+  auto window = open("main");
+  int resizes = 0;
+  shell::on_window_event(window, [&](const shell::WindowEvent& event) {
+    if (event.kind == shell::WindowEvent::Kind::resized) ++resizes;
+  });
+  EXPECT_TRUE(run_until(app, [&] { return status(window).inner_width == 500; }));
+  const int before = resizes;
+  ASSERT_TRUE(shell::set_size(window, 640, 480));
+  EXPECT_TRUE(run_until(app, [&] { return resizes > before && status(window).inner_width == 640; }));
 }
 
 TEST_F(Contract, ACloseRequestThatIsPreventedKeepsTheWindow) {
