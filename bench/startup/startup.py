@@ -15,10 +15,17 @@ hosts resolve to a local HTTPS server (as the navigation test does), so both
 programs load the same real page; otherwise the page load fails the same way
 for both.
 
-Usage: startup.py <sorbenta> <bare_webview> <least_handover> <service domain> [rounds]"""
+With a cookie count, the program starts each round with a web profile that
+holds that many cookies of the service's web host: made once beforehand by
+the program itself (a conversation link whose page answers with that many
+Set-Cookie headers, then SIGTERM), and copied into each round's folders.
+
+Usage: startup.py <sorbenta> <bare_webview> <least_handover> <service domain> [rounds] [cookies]"""
 
 import ctypes
 import os
+import signal
+import sqlite3
 import shutil
 import statistics
 import subprocess
@@ -127,14 +134,48 @@ def timed_run(session, command):
     return time.monotonic() - started, code
 
 
-def measure(program, bare, least, rounds):
+IDENTIFIER = "org.morvane.sorbenta"
+SEED_ID = "bench-seed"
+SEED_PATH = "/dashboard/conversations?conversation_id=" + SEED_ID
+
+
+def new_session(program):
+    session = Session(program)
+    for key in ("http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"):
+        session.env.pop(key, None)
+    session.env["GSETTINGS_BACKEND"] = "memory"
+    return session
+
+
+def seed_profile(program, recorder, cookies, into):
+    """The program's web profile after it opened the seeding page (that many
+    cookies set) and ended on SIGTERM, copied to `into`; the cookies stored."""
+    session = new_session(program)
+    try:
+        process = session.launch("sorbenta://conversation/" + SEED_ID)
+        deadline = time.monotonic() + 60
+        while not any(path == SEED_PATH for _, path in list(recorder.requests)):
+            if process.poll() is not None or time.monotonic() > deadline:
+                raise SystemExit("the program did not open the seeding page")
+            time.sleep(0.05)
+        time.sleep(1.0)  # the page's answer reaches the network process
+        process.send_signal(signal.SIGTERM)
+        process.wait(timeout=30)
+        profile = os.path.join(session.env["XDG_DATA_HOME"], IDENTIFIER)
+        shutil.copytree(profile, into)
+    finally:
+        session.close()
+    with sqlite3.connect(os.path.join(into, "cookies.sqlite")) as store:
+        return store.execute("select count(*) from moz_cookies").fetchone()[0]
+
+
+def measure(program, bare, least, rounds, profile=None):
     figures = {"sorbenta": [], "bare": [], "handover": [], "least": []}
     for _ in range(rounds):
         for name, path in (("sorbenta", program), ("bare", bare)):
-            session = Session(program)
-            for key in ("http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"):
-                session.env.pop(key, None)
-            session.env["GSETTINGS_BACKEND"] = "memory"
+            session = new_session(program)
+            if profile and name == "sorbenta":
+                shutil.copytree(profile, os.path.join(session.env["XDG_DATA_HOME"], IDENTIFIER))
             try:
                 x = X(session.env["DISPLAY"])
                 process, elapsed, rss_visible, rss_settled = start_once(session, path, x)
@@ -178,6 +219,7 @@ def main():
     program, bare, least = (os.path.abspath(path) for path in sys.argv[1:4])
     domain = sys.argv[4]
     rounds = int(sys.argv[5]) if len(sys.argv) > 5 else 5
+    cookies = int(sys.argv[6]) if len(sys.argv) > 6 else 0
     if os.environ.get(INSIDE) != "1" and os.geteuid() == 0 and \
             subprocess.run(["unshare", "-m", "-n", "true"], capture_output=True).returncode == 0:
         env = dict(os.environ, **{INSIDE: "1"})
@@ -187,11 +229,20 @@ def main():
     try:
         if os.environ.get(INSIDE) == "1":
             cert, key = test_navigation.prepare_network(folder, ["www." + domain, domain, "api." + domain])
-            test_navigation.serve_https(cert, key, test_navigation.Recorder(), PLAIN_PAGE)
+            recorder = test_navigation.Recorder()
+            seed = [("Set-Cookie", f"c{i:04}=v{i:04}; Max-Age=31536000; Path=/; Secure; HttpOnly")
+                    for i in range(cookies)]
+            test_navigation.serve_https(cert, key, recorder, PLAIN_PAGE, {SEED_PATH: lambda: (PLAIN_PAGE, seed)})
             print("page: served locally over HTTPS in a private network namespace")
         else:
             print("page: no local server (not root); the page load fails alike for both programs")
-        report(measure(program, bare, least, rounds))
+        profile = None
+        if cookies:
+            if os.environ.get(INSIDE) != "1":
+                raise SystemExit("a profile with cookies needs the local server (root)")
+            profile = os.path.join(folder, "profile")
+            print(f"profile: {seed_profile(program, recorder, cookies, profile)} cookies stored")
+        report(measure(program, bare, least, rounds, profile))
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 

@@ -11,6 +11,7 @@
 #include "platform/shell/page_bridge.h"
 #include "platform/shell/runtime.h"
 #include "platform/shell/state.h"
+#include "platform/shell/web_profile.h"
 
 namespace shell {
 namespace {
@@ -31,6 +32,15 @@ std::function<std::optional<OwnPageReply>(std::string_view)> own_page_server(con
       if (!served) return std::nullopt;
       return OwnPageReply{std::move(served->body), std::string(served->content_type),
                           std::move(served->content_security_policy)};
+    });
+  };
+}
+
+// The session's request to end: the same exit as the tray's "Quit".
+std::function<void()> end_of_session(const std::weak_ptr<AppState>& weak) {
+  return [weak] {
+    core::call_guarded([&] {
+      if (auto state = weak.lock()) exit_app(AppHandle{state}, 0);
     });
   };
 }
@@ -69,8 +79,11 @@ StartedApp start_app(AppBuilder& builder, AppContext context) {
     load_port_early(builder);
     port = builder.loaded_port.get();
   }
-  if (auto started_port = port->start(port->self, PortStart{std::string(own_page_scheme), own_page_server(state)});
-      !started_port) {
+  PortStart port_start{.own_page_scheme = std::string(own_page_scheme),
+                       .serve_own_page = own_page_server(state),
+                       .web_profile = web_profile_folders(path::environment_from_process(state->core.context.config.identifier)),
+                       .end_of_session = end_of_session(state)};
+  if (auto started_port = port->start(port->self, std::move(port_start)); !started_port) {
     started.port = started_port;
     return started;
   }

@@ -22,6 +22,7 @@
 #include "platform/shell/app.h"
 #include "platform/shell/context.h"
 #include "platform/shell/error.h"
+#include "platform/shell/web_profile.h"
 
 namespace shell {
 
@@ -39,6 +40,13 @@ struct PortStart {
   std::string own_page_scheme;
   // The page at `path` of the own page scheme, or none (not found).
   std::function<std::optional<OwnPageReply>(std::string_view path)> serve_own_page;
+  // Where the web views keep their website data and cache, across runs; or
+  // why there is no such place. The port makes the folders (private) when
+  // the first window is built, and a failure there is that window's error.
+  Result<WebProfileFolders> web_profile;
+  // The desktop session asks the program to end (SIGTERM): called from the
+  // loop, it ends the program through the normal exit, with code 0.
+  std::function<void()> end_of_session;
 };
 
 struct WindowSpec {

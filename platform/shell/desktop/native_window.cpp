@@ -173,12 +173,14 @@ Result<> alive(PortWindow* window) {
 }  // namespace
 
 Result<PortWindow*> open_window(void*, const WindowSpec& spec, WindowSignals signals) {
+  auto context = web_context();  // the first window makes the web profile
+  if (!context) return std::unexpected(context.error());
   auto record = std::make_unique<PortWindow>();
   record->signals = std::move(signals);
   auto made = content_for(spec, *record);
   if (!made) return std::unexpected(made.error());
   g_autoptr(WebKitUserContentManager) content = *made;  // the view takes its own reference
-  record->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context(),
+  record->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", *context,
                                               "user-content-manager", content, nullptr));
   record->window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
 

@@ -77,6 +77,8 @@ int main(int argc, char** argv) {
   const std::string report_path = argv[1];
 
   shell::AppContext context;
+  // Its web profile goes under this name in the session's private folders.
+  context.config.identifier = "org.morvane.sorbenta.asset-page-probe";
   context.assets = context::box_asset_map(context::embedded_asset_map());
 
   shell::AppBuilder builder = shell::app_builder_default();

@@ -87,6 +87,7 @@ class Recorder:
         self.reports = {}
         self.gates = {}
         self.requests = []
+        self.cookies = []  # the Cookie header of each request, in order ("" for none)
         self.lock = threading.Lock()
 
     def seen(self, host, path):
@@ -107,8 +108,9 @@ TEST_PAGE = b"<!doctype html><title>Conversations</title><p>test page</p>"
 
 def serve_https(cert, key, recorder, start_page=TEST_PAGE, pages=None):
     """Serves `start_page` at /dashboard/conversations, the pages of `pages`
-    (path with query -> bytes) at theirs, and a plain page at every other
-    path; takes reports and holds gates (see Recorder)."""
+    (path with query -> bytes, or a function of no arguments giving the bytes
+    and a list of extra (header, value) pairs) at theirs, and a plain page at
+    every other path; takes reports and holds gates (see Recorder)."""
     pages = pages or {}
 
     class Handler(http.server.BaseHTTPRequestHandler):
@@ -117,16 +119,20 @@ def serve_https(cert, key, recorder, start_page=TEST_PAGE, pages=None):
         def do_GET(self):  # noqa: N802
             with recorder.lock:
                 recorder.requests.append((self.headers.get("Host", ""), self.path))
+                recorder.cookies.append(self.headers.get("Cookie", ""))
+            headers = []
             if self.path.startswith("/gate/"):
                 recorder.gate(self.path[len("/gate/"):]).wait(timeout=120)
                 body = b"open"
             elif self.path in pages:
                 body = pages[self.path]
+                if callable(body):
+                    body, headers = body()
             elif self.path == "/dashboard/conversations":
                 body = start_page
             else:
                 body = TEST_PAGE
-            self.answer(body)
+            self.answer(body, headers)
 
         def do_POST(self):  # noqa: N802
             length = int(self.headers.get("Content-Length", "0"))
@@ -140,8 +146,10 @@ def serve_https(cert, key, recorder, start_page=TEST_PAGE, pages=None):
                     recorder.reports[self.path[len("/report/"):]] = value
             self.answer(b"")
 
-        def answer(self, body):
+        def answer(self, body, headers=()):
             self.send_response(200)
+            for name, value in headers:
+                self.send_header(name, value)
             self.send_header("Content-Type", "text/html; charset=utf-8")
             self.send_header("Content-Length", str(len(body)))
             self.end_headers()
