@@ -32,9 +32,8 @@ import tempfile
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "..", "platform", "shell", "desktop", "tests"))
-from harness import check, main, wait_for  # noqa: E402
-from service_stub import (Recorder, enter_namespace, inside_namespace, install_link_recorder,  # noqa: E402
-                          prepare_network, serve_https)
+from harness import check, wait_for  # noqa: E402
+from service_stub import Recorder, install_link_recorder, main_in_namespace, prepare_network, serve_https  # noqa: E402,E501
 
 FLOOD = 100_000
 OPENED = "https://opened.invalid/from-the-bridge"
@@ -247,6 +246,4 @@ def test(session, domain, notification_server):
 
 
 if __name__ == "__main__":
-    if not inside_namespace():
-        sys.exit(enter_namespace(__file__))
-    sys.exit(main(test, *sys.argv[1:]))
+    sys.exit(main_in_namespace(__file__, test))

@@ -21,9 +21,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "platform", "shell", "desktop", "tests"))
-from harness import check, main, wait_for  # noqa: E402
-from service_stub import (Recorder, enter_namespace, inside_namespace, install_link_recorder,  # noqa: E402
-                          prepare_network, serve_https)
+from harness import check, wait_for  # noqa: E402
+from service_stub import Recorder, install_link_recorder, main_in_namespace, prepare_network, serve_https  # noqa: E402,E501
 
 
 OUTSIDE_HOST = "elsewhere.example"
@@ -109,6 +108,4 @@ def test(session, domain):
 
 
 if __name__ == "__main__":
-    if not inside_namespace():
-        sys.exit(enter_namespace(__file__))
-    sys.exit(main(test, *sys.argv[1:]))
+    sys.exit(main_in_namespace(__file__, test))

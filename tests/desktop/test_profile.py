@@ -27,8 +27,8 @@ import shutil
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "..", "platform", "shell", "desktop", "tests"))
 sys.path.insert(0, here)
-from harness import check, main, wait_for  # noqa: E402
-from service_stub import Recorder, enter_namespace, inside_namespace, prepare_network, serve_https  # noqa: E402
+from harness import check, wait_for  # noqa: E402
+from service_stub import Recorder, main_in_namespace, prepare_network, serve_https  # noqa: E402
 from test_tray import FakeHost  # noqa: E402
 from gi.repository import GLib  # noqa: E402
 
@@ -142,6 +142,4 @@ def test(session, domain):
 
 
 if __name__ == "__main__":
-    if not inside_namespace():
-        sys.exit(enter_namespace(__file__))
-    sys.exit(main(test, *sys.argv[1:]))
+    sys.exit(main_in_namespace(__file__, test))

@@ -26,8 +26,8 @@ import tempfile
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "..", "platform", "shell", "desktop", "tests"))
-from harness import _Event, check, main, wait_for  # noqa: E402
-from service_stub import Recorder, enter_namespace, inside_namespace, prepare_network, serve_https  # noqa: E402
+from harness import _Event, check, wait_for  # noqa: E402
+from service_stub import Recorder, main_in_namespace, prepare_network, serve_https  # noqa: E402
 
 ROUND_TRIPS = 2000
 
@@ -258,6 +258,4 @@ def test(session, domain):
 
 
 if __name__ == "__main__":
-    if not inside_namespace():
-        sys.exit(enter_namespace(__file__))
-    sys.exit(main(test, *sys.argv[1:]))
+    sys.exit(main_in_namespace(__file__, test))

@@ -26,6 +26,16 @@ def inside_namespace():
     return os.environ.get(INSIDE) == "1"
 
 
+def main_in_namespace(script, test):
+    """The entry of a test script that needs the stand-in: outside the
+    namespace it runs `script` again inside one; inside it runs `test` with
+    this process's arguments through the harness. The exit code."""
+    from harness import main
+    if not inside_namespace():
+        return enter_namespace(script)
+    return main(test, *sys.argv[1:])
+
+
 def enter_namespace(script):
     """Runs `script` again, with this process's arguments, inside a private
     mount and network namespace; its exit code."""
