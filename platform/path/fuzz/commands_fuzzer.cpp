@@ -11,22 +11,16 @@
 
 #include "platform/path/commands.h"
 #include "platform/path/posix_path.h"
+#include "platform/path/tests/fake_environment.h"
 
 namespace {
 
+// The tests' environment, with a user-dirs.dirs that names a folder under
+// home and one elsewhere.
 path::Environment fuzz_environment() {
-  path::Environment environment;
-  environment.home = "/home/u";
-  environment.xdg_data_home = "/x/data";
-  environment.xdg_runtime_dir = "/run/user/1000";
-  environment.executable_path = "/opt/s/bin/s";
-  environment.resource_directory = "/opt/s/bin";
-  environment.identifier = "org.morvane.sorbenta";
-  environment.read_text_file = [](const std::string&) -> std::optional<std::string> {
-    return "XDG_MUSIC_DIR=\"$HOME/Music\"\nXDG_PUBLICSHARE_DIR=\"/srv/p\"\n";
-  };
-  environment.working_directory = [] { return std::expected<std::string, std::string>("/w"); };
-  return environment;
+  auto files = std::make_shared<path::testing::FakeFiles>();
+  files->contents["/x/config/user-dirs.dirs"] = "XDG_MUSIC_DIR=\"$HOME/Music\"\nXDG_PUBLICSHARE_DIR=\"/srv/p\"\n";
+  return path::testing::fake_environment(files);
 }
 
 constexpr std::string_view commands[] = {"resolve_directory", "resolve", "join", "normalize",

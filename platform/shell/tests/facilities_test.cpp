@@ -106,16 +106,23 @@ TEST(AutostartFacility, CallsFailUntilAddedThenSwitchTheEntry) {
   EXPECT_EQ(shell::autostart_is_enabled(app), false);
 }
 
-TEST(SingleInstanceFacility, ASecondClaimOnTheSameBusHandsOverAndEndsWithZero) {
-  auto backend = shell::test_port::backend();
-  std::vector<std::vector<std::string>> launches;
+// A first launch on `backend` whose single-instance callback records the
+// arguments of each launch handed over to it.
+shell::AppBuilder first_instance_builder(const std::shared_ptr<const shell::Backend>& backend,
+                                         std::vector<std::vector<std::string>>& launches) {
   shell::AppBuilder builder = shell::app_builder_default();
   builder.backend = backend;
   builder.arguments = {"/usr/bin/sorbenta"};
   shell::append_facility(builder, shell::single_instance_facility(
-                                      [&](const shell::AppHandle&, std::vector<std::string> arguments, std::string) {
-                                        launches.push_back(std::move(arguments));
-                                      }));
+                                      [&launches](const shell::AppHandle&, std::vector<std::string> arguments,
+                                                  std::string) { launches.push_back(std::move(arguments)); }));
+  return builder;
+}
+
+TEST(SingleInstanceFacility, ASecondClaimOnTheSameBusHandsOverAndEndsWithZero) {
+  auto backend = shell::test_port::backend();
+  std::vector<std::vector<std::string>> launches;
+  shell::AppBuilder builder = first_instance_builder(backend, launches);
   auto first = shell::test_port::build_app(std::move(builder), sorbenta_context());
   ASSERT_TRUE(first.facilities);
 
@@ -137,13 +144,7 @@ TEST(SingleInstanceFacility, ASecondClaimOnTheSameBusHandsOverAndEndsWithZero) {
 TEST(SingleInstanceFacility, AnEarlyClaimIsTakenOverByTheFacility) {
   auto backend = shell::test_port::backend();
   std::vector<std::vector<std::string>> launches;
-  shell::AppBuilder builder = shell::app_builder_default();
-  builder.backend = backend;
-  builder.arguments = {"/usr/bin/sorbenta"};
-  shell::append_facility(builder, shell::single_instance_facility(
-                                      [&](const shell::AppHandle&, std::vector<std::string> arguments, std::string) {
-                                        launches.push_back(std::move(arguments));
-                                      }));
+  shell::AppBuilder builder = first_instance_builder(backend, launches);
   shell::claim_single_instance_early(builder, "org.morvane.sorbenta");
 
   // Before the application is built, a second launch already hands over;
