@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,12 +85,85 @@ struct WindowSignals {
   std::function<void()> document_changed;
 };
 
+// ------------------------------------------------------------ menus
+// A key combination that activates a menu item: modifiers and one key, the
+// key named as X keysyms are ("a", "F5", "Return", "plus", "BackSpace").
+struct Accelerator {
+  bool control = false;
+  bool shift = false;
+  bool alt = false;
+  bool super = false;
+  std::string key;
+};
+
+enum class MenuEntryKind { item, check, separator, submenu };
+
+// One entry of a menu as a port shows it. The entries of a menu are numbered
+// in depth-first order from 0, a submenu before its children: the number
+// that an activation reports.
+struct MenuEntrySpec {
+  MenuEntryKind kind = MenuEntryKind::item;
+  std::string text;  // shown as it is: no mnemonics
+  bool enabled = true;
+  bool checked = false;  // check entries
+  std::optional<Accelerator> accelerator;
+  std::optional<Image> icon;             // items
+  std::vector<MenuEntrySpec> children;  // submenus
+};
+
+struct MenuSpec {
+  std::vector<MenuEntrySpec> entries;
+};
+
+// Called with the number of the activated entry, from the loop, after the
+// menu has closed; a check entry does not change its own mark: the shared
+// part decides it and shows the menu again.
+using MenuActivated = std::function<void(std::size_t entry)>;
+
+// The number of entries of `entries` and all their descendants.
+inline std::size_t count_menu_entries(const std::vector<MenuEntrySpec>& entries) {
+  std::size_t count = entries.size();
+  for (const MenuEntrySpec& entry : entries) count += count_menu_entries(entry.children);
+  return count;
+}
+
+// A position in a window's web view, in physical pixels.
+struct MenuPosition {
+  double x = 0.0;
+  double y = 0.0;
+};
+
+// The editing commands of the predefined menu items, run in a web view.
+enum class EditCommand { copy, cut, paste, select_all, undo, redo };
+
+// What the About dialog shows.
+struct AboutSpec {
+  std::string name;
+  std::string version;
+};
+
+// ------------------------------------------------------------ tray
 struct TraySpec {
   std::string id;
   std::string tooltip;
+  std::string title;  // empty: the tooltip stands for it
   std::optional<Image> icon;
+  bool visible = true;
   bool menu_on_left_click = true;
-  std::vector<MenuItem> items;
+  MenuSpec menu;
+};
+
+// A click on the tray icon itself, where the notification area reports one.
+struct TrayClick {
+  enum class Button { left, middle, right };
+  Button button = Button::left;
+  std::int32_t x = 0;  // on the desktop, physical pixels
+  std::int32_t y = 0;
+};
+
+struct TraySignals {
+  MenuActivated menu_activated;
+  std::function<void(TrayClick)> clicked;  // may be empty
 };
 
 // The link-scheme handler that the desktop starts this program for.
@@ -146,16 +220,40 @@ struct Port {
   Result<> (*request_close)(PortWindow* window) = nullptr;
   // Evaluates a script in the web view's main frame; no result is awaited.
   Result<> (*eval)(PortWindow* window, std::string_view script) = nullptr;
+  // Makes the window fill the screen, or restores it when it does.
+  Result<> (*toggle_fullscreen)(PortWindow* window) = nullptr;
+
+  // ------------------------------------------------------------ menus
+  // Puts `menu` as the window's menu bar above its web view, in place of
+  // any; none takes the bar away.
+  Result<> (*set_menu_bar)(PortWindow* window, const MenuSpec* menu, MenuActivated on_activated) = nullptr;
+  // Shows `menu` as a context menu of the window at `at` (in its web view),
+  // or at the pointer; returns at once. A menu closed without a choice
+  // reports nothing.
+  Result<> (*popup_menu)(PortWindow* window, const MenuSpec& menu, std::optional<MenuPosition> at,
+                         MenuActivated on_activated) = nullptr;
+  // Runs an editing command in the window's web view.
+  Result<> (*edit)(PortWindow* window, EditCommand command) = nullptr;
+  // Shows the application's About dialog over the window.
+  Result<> (*show_about)(PortWindow* window, const AboutSpec& about) = nullptr;
+
+  // ------------------------------------------------------------ images
+  // Decodes an image file's bytes (PNG, JPEG, ICO and the other formats the
+  // toolkit reads) to RGBA rows, top to bottom, alpha not premultiplied. An
+  // error for anything else, and for a picture whose RGBA would take more
+  // than `max_rgba_bytes`; the error never quotes the bytes.
+  Result<Image> (*decode_image)(void* self, std::span<const std::uint8_t> bytes, std::size_t max_rgba_bytes) = nullptr;
 
   // ------------------------------------------------------------ desktop facts
   // The monitors, the pointer's position and the theme.
   Result<DesktopFacts> (*desktop_facts)(void* self) = nullptr;
 
   // ------------------------------------------------------------ tray
-  // Shows the tray icon; `on_activated` gets the index of a clicked item.
-  // None (and no error) where there is no notification area to show it in.
-  Result<PortTray*> (*export_tray)(void* self, const TraySpec& spec,
-                                   std::function<void(std::size_t index)> on_activated) = nullptr;
+  // Shows the tray icon. None (and no error) where there is no notification
+  // area to show it in.
+  Result<PortTray*> (*export_tray)(void* self, const TraySpec& spec, TraySignals signals) = nullptr;
+  // Shows the icon as `spec` now says (its id stays).
+  Result<> (*update_tray)(PortTray* tray, const TraySpec& spec) = nullptr;
   void (*withdraw_tray)(PortTray* tray) = nullptr;
 
   // ------------------------------------------------------------ desktop

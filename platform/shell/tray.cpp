@@ -49,13 +49,19 @@ Result<> tray_build(const AppHandle& app, TrayBuilder builder) {
   auto port = port_of(app);
   if (!port) return std::unexpected(port.error());
 
-  TraySpec spec{.id = builder.id,
-                .tooltip = builder.tooltip.value_or(""),
-                .icon = builder.icon,
-                .menu_on_left_click = builder.menu_on_left_click,
-                .items = builder.menu ? builder.menu->items : std::vector<MenuItem>{}};
+  TraySpec spec;
+  spec.id = builder.id;
+  spec.tooltip = builder.tooltip.value_or("");
+  spec.icon = builder.icon;
+  spec.menu_on_left_click = builder.menu_on_left_click;
   std::vector<std::string> ids;
-  for (const MenuItem& item : spec.items) ids.push_back(item.id);
+  if (builder.menu)
+    for (const MenuItem& item : builder.menu->items) {
+      MenuEntrySpec& entry = spec.menu.entries.emplace_back();
+      entry.text = item.text;
+      entry.enabled = item.enabled;
+      ids.push_back(item.id);
+    }
   std::weak_ptr<AppState> weak_app = app.state;
   auto on_activated = [weak_app, ids = std::move(ids)](std::size_t index) {
     core::call_guarded([&] {
@@ -64,7 +70,7 @@ Result<> tray_build(const AppHandle& app, TrayBuilder builder) {
       core::dispatch_menu_event(state->core, AppHandle{state}, MenuEvent{ids[index]});
     });
   };
-  auto tray = (*port)->export_tray((*port)->self, spec, std::move(on_activated));
+  auto tray = (*port)->export_tray((*port)->self, spec, TraySignals{std::move(on_activated), {}});
   if (!tray) return std::unexpected(std::move(tray.error()));
 
   core::add_menu_listener(app.state->core, std::move(builder.on_menu_event));

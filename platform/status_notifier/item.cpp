@@ -186,7 +186,7 @@ Item::~Item() {
   if (connection) g_object_unref(connection);
 }
 
-Result<std::shared_ptr<Item>> export_item(ItemSettings settings, MenuActivated on_menu_activated) {
+Result<std::shared_ptr<Item>> export_item(ItemSettings settings, MenuActivated on_menu_activated, Clicked) {
   if (!carries_bus_texts(settings)) return std::unexpected(Error{"the tray's texts must be UTF-8 text without NUL"});
   auto item = std::make_shared<Item>();
   item->settings = std::move(settings);

@@ -42,22 +42,47 @@ struct Pixmap {
 std::optional<Pixmap> pixmap_from_rgba(std::span<const std::uint8_t> rgba, std::uint32_t width,
                                        std::uint32_t height);
 
+enum class EntryKind { standard, separator, check, submenu };
+
+// One entry of the menu. The entries are numbered in depth-first order from
+// 0, a submenu before its children (dbusmenu id = number + 1).
 struct MenuEntry {
   std::string label;
   bool enabled = true;
+  EntryKind kind = EntryKind::standard;
+  bool checked = false;                // check entries
+  std::vector<std::string> shortcut;   // modifiers then the key: {"Control", "Shift", "n"}; empty: none
+  std::vector<std::uint8_t> icon_png;  // a PNG file's bytes; empty: none
+  std::vector<MenuEntry> children;     // submenus
 };
+
+// A plain text entry.
+inline MenuEntry text_entry(std::string label, bool enabled = true) {
+  MenuEntry entry;
+  entry.label = std::move(label);
+  entry.enabled = enabled;
+  return entry;
+}
 
 struct ItemSettings {
   std::string id;
+  std::string title;    // empty: the tooltip stands for it
   std::string tooltip;
   std::optional<Pixmap> icon;
   // A click on the icon opens the menu, as the secondary click does.
   bool item_is_menu = true;
+  // A hidden item stays registered with its status "Passive".
+  bool visible = true;
   std::vector<MenuEntry> menu;
 };
 
-// Called with the index of the clicked menu entry.
+// Called with the number of the clicked menu entry.
 using MenuActivated = std::function<void(std::size_t index)>;
+
+// A click on the icon itself that the host handed to the item (Activate,
+// SecondaryActivate, ContextMenu), at a desktop position.
+enum class Click { primary, secondary, context };
+using Clicked = std::function<void(Click click, std::int32_t x, std::int32_t y)>;
 
 struct Item;  // the exported objects, the bus name and the watcher watch
 
@@ -67,7 +92,16 @@ bool session_bus_reachable();
 
 // Connects to the session bus, exports the item and its menu under a name of
 // their own, and registers with the watcher now and whenever one appears.
-Result<std::shared_ptr<Item>> export_item(ItemSettings settings, MenuActivated on_menu_activated);
+// Clicks on the icon reach `on_clicked` (when given) from an idle callback,
+// as menu clicks do.
+Result<std::shared_ptr<Item>> export_item(ItemSettings settings, MenuActivated on_menu_activated,
+                                          Clicked on_clicked = {});
+
+// Shows the item as `settings` now say: the host is told what changed
+// (NewTitle, NewIcon, NewToolTip, NewStatus, and the menu's LayoutUpdated
+// with a new revision). The id stays the item's first. Texts that the bus
+// can't carry are an error and change nothing.
+Result<> update_item(Item& item, ItemSettings settings);
 
 // Takes the item off the bus: its objects and its name are gone, and the
 // release has reached the bus, when this returns. Safe to call twice.

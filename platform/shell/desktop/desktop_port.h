@@ -35,7 +35,8 @@ Result<DesktopFacts> desktop_facts(void* self);
 Result<> request_close(PortWindow* window);
 Result<> eval(PortWindow* window, std::string_view script);
 
-Result<PortTray*> export_tray(void* self, const TraySpec& spec, std::function<void(std::size_t)> on_activated);
+Result<PortTray*> export_tray(void* self, const TraySpec& spec, TraySignals signals);
+Result<> update_tray(PortTray* tray, const TraySpec& spec);
 void withdraw_tray(PortTray* tray);
 
 Result<> register_schemes(void* self, const SchemeHandler& handler);

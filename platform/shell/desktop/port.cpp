@@ -29,6 +29,7 @@ extern "C" const shell::Port* sorbenta_desktop_port() {
     table.request_close = request_close;
     table.eval = eval;
     table.export_tray = export_tray;
+    table.update_tray = update_tray;
     table.withdraw_tray = withdraw_tray;
     table.register_schemes = register_schemes;
     table.set_autostart = set_autostart;

@@ -155,6 +155,11 @@ void click_menu_item(const AppHandle& app, std::string id) {
   core::call_guarded([&] { core::dispatch_menu_event(app.state->core, app, MenuEvent{std::move(id)}); });
 }
 
+void activate_tray_entry(const AppHandle& app, std::size_t index, std::size_t entry) {
+  const TrayRecord& tray = recorder_of(app).trays.at(index);
+  if (tray.signals.menu_activated) tray.signals.menu_activated(entry);
+}
+
 const std::vector<std::string>& registered_schemes(const AppHandle& app) { return recorder_of(app).registered_schemes; }
 
 const std::vector<std::string>& opened_links(const AppHandle& app) { return recorder_of(app).opened_links; }

@@ -73,12 +73,11 @@ struct WindowRecord {
   std::vector<PageMessageRecord> messages;
 };
 
+// A tray icon as the port was last told to show it.
 struct TrayRecord {
-  std::string id;
-  std::string tooltip;
-  std::optional<Menu> menu;
-  bool menu_on_left_click = true;
-  std::optional<Image> icon;
+  TraySpec spec;
+  TraySignals signals;
+  std::size_t updates = 0;
   bool withdrawn = false;
 };
 
@@ -162,6 +161,9 @@ std::optional<int> exit_request(const AppHandle& app);
 const std::vector<TrayRecord>& trays(const AppHandle& app);
 // A click on a menu item: the application's menu-event listeners run.
 void click_menu_item(const AppHandle& app, std::string id);
+// The notification area activates entry `entry` of the menu of tray `index`
+// (in the order the trays were shown), as the port reports it.
+void activate_tray_entry(const AppHandle& app, std::size_t index, std::size_t entry);
 
 // The schemes registered for the user so far, the links handed to the
 // default handler, and the opener's setting.

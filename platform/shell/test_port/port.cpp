@@ -193,15 +193,22 @@ Result<> eval(PortWindow* window, std::string_view script) {
   return {};
 }
 
-Result<PortTray*> export_tray(void* self, const TraySpec& spec, std::function<void(std::size_t)> on_activated) {
+Result<PortTray*> export_tray(void* self, const TraySpec& spec, TraySignals signals) {
   Recorder& recorder = of(self);
   note(recorder, "tray " + spec.id);
   if (recorder.failures.tray_build) return fail("the tray icon \"" + spec.id + "\" could not be created");
-  recorder.trays.push_back(
-      {spec.id, spec.tooltip, Menu{spec.items}, spec.menu_on_left_click, spec.icon, /*withdrawn=*/false});
-  recorder.tray_handles.push_back(
-      std::make_unique<PortTray>(PortTray{&recorder, recorder.trays.size() - 1, std::move(on_activated)}));
+  TrayRecord& record = recorder.trays.emplace_back();
+  record.spec = spec;
+  record.signals = std::move(signals);
+  recorder.tray_handles.push_back(std::make_unique<PortTray>(PortTray{&recorder, recorder.trays.size() - 1}));
   return recorder.tray_handles.back().get();
+}
+
+Result<> update_tray(PortTray* tray, const TraySpec& spec) {
+  TrayRecord& record = tray->recorder->trays[tray->index];
+  record.spec = spec;
+  ++record.updates;
+  return {};
 }
 
 void withdraw_tray(PortTray* tray) { tray->recorder->trays[tray->index].withdrawn = true; }
@@ -263,6 +270,7 @@ Port recording_port(Recorder& recorder) {
   port.request_close = request_close;
   port.eval = eval;
   port.export_tray = export_tray;
+  port.update_tray = update_tray;
   port.withdraw_tray = withdraw_tray;
   port.register_schemes = register_schemes;
   port.set_autostart = set_autostart;

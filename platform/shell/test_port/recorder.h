@@ -28,7 +28,6 @@ struct PortWindow {
 struct PortTray {
   test_port::Recorder* recorder = nullptr;
   std::size_t index = 0;  // in the recorder's trays
-  std::function<void(std::size_t)> on_activated;
 };
 
 }  // namespace shell

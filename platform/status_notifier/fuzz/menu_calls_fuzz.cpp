@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       {"AboutToShowGroup", "(ai)"}, {"Unknown", "()"},
   };
   static const std::vector<status_notifier::MenuEntry> menu = {
-      {"Open Sorbenta", true}, {"Hide_to Tray", true}, {"Quit", false}};
+      status_notifier::text_entry("Open Sorbenta"), status_notifier::text_entry("Hide_to Tray"),
+      status_notifier::text_entry("Quit", false)};
   if (size == 0) return 0;
   const Method& method = methods[data[0] % std::size(methods)];
   GBytes* bytes = g_bytes_new(data + 1, size - 1);

@@ -13,7 +13,8 @@ namespace {
 
 namespace sn = status_notifier;
 
-const std::vector<sn::MenuEntry> menu = {{"Open", true}, {"Hide", true}, {"Quit", true}};
+const std::vector<sn::MenuEntry> menu = {sn::text_entry("Open"), sn::text_entry("Hide"),
+                                           sn::text_entry("Quit")};
 
 struct LayoutCase {
   gint32 parent;

@@ -127,7 +127,7 @@ sn::ItemSettings settings() {
   s.tooltip = "Tip";
   const std::uint8_t rgba[] = {1, 2, 3, 4, 5, 6, 7, 8};  // two pixels
   s.icon = sn::pixmap_from_rgba(rgba, 2, 1);
-  s.menu = {{"First", true}, {"Under_score", true}, {"Off", false}};
+  s.menu = {sn::text_entry("First"), sn::text_entry("Under_score"), sn::text_entry("Off", false)};
   return s;
 }
 

@@ -11,21 +11,24 @@
 namespace sorbenta {
 namespace {
 
+using shell::test_port::activate_tray_entry;
 using shell::test_port::click_menu_item;
 using shell::test_port::journal;
 using shell::test_port::window_record;
 
-struct ItemView {
-  std::string id;
+struct EntryView {
   std::string text;
   bool enabled;
-  std::optional<std::string> accelerator;
-  bool operator==(const ItemView&) const = default;
+  bool plain;  // a text item: no accelerator, icon, check mark or submenu
+  bool operator==(const EntryView&) const = default;
 };
 
-std::vector<ItemView> items_of(const shell::Menu& menu) {
-  std::vector<ItemView> out;
-  for (const auto& item : menu.items) out.push_back({item.id, item.text, item.enabled, item.accelerator});
+std::vector<EntryView> entries_of(const shell::MenuSpec& menu) {
+  std::vector<EntryView> out;
+  for (const auto& entry : menu.entries)
+    out.push_back({entry.text, entry.enabled,
+                   entry.kind == shell::MenuEntryKind::item && !entry.accelerator && !entry.icon &&
+                       entry.children.empty()});
   return out;
 }
 
@@ -41,14 +44,13 @@ TEST(Tray, SetupBuildsTheTrayWithTheDefaultIconAndTheThreeItemsInOrder) {
   ASSERT_TRUE(built.setup);
   const auto& trays = shell::test_port::trays(built.app);
   ASSERT_EQ(trays.size(), 1u);
-  const auto& tray = trays.front();
+  const auto& tray = trays.front().spec;
   EXPECT_EQ(tray.id, "sorbenta-tray");
   EXPECT_EQ(tray.tooltip, "Sorbenta");
   EXPECT_TRUE(tray.menu_on_left_click);
-  ASSERT_TRUE(tray.menu);
-  EXPECT_EQ(items_of(*tray.menu), (std::vector<ItemView>{{"open", "Open Sorbenta", true, std::nullopt},
-                                                         {"hide", "Hide to Tray", true, std::nullopt},
-                                                         {"quit", "Quit", true, std::nullopt}}));
+  EXPECT_EQ(entries_of(tray.menu), (std::vector<EntryView>{{"Open Sorbenta", true, true},
+                                                           {"Hide to Tray", true, true},
+                                                           {"Quit", true, true}}));
   ASSERT_TRUE(tray.icon);
   EXPECT_EQ(tray.icon->width, 16u);
   EXPECT_EQ(tray.icon->height, 16u);
@@ -68,14 +70,16 @@ TEST(Tray, EachItemCarriesOutItsAction) {
   ASSERT_TRUE(built.setup);
   const auto& app = built.app;
   shell::test_port::clear_journal(app);
+  // The entries of the tray's menu, as the notification area activates them.
+  constexpr std::size_t open = 0, hide = 1, quit = 2;
 
-  click_menu_item(app, "hide");
+  activate_tray_entry(app, 0, hide);
   EXPECT_FALSE(window_record(app, "main")->visible);
-  click_menu_item(app, "hide");  // already hidden: nothing visible changes
+  activate_tray_entry(app, 0, hide);  // already hidden: nothing visible changes
   EXPECT_FALSE(window_record(app, "main")->visible);
 
   shell::test_port::minimise(app, "main");
-  click_menu_item(app, "open");
+  activate_tray_entry(app, 0, open);
   const auto* main = window_record(app, "main");
   EXPECT_TRUE(main->visible);
   EXPECT_FALSE(main->minimised);
@@ -84,7 +88,7 @@ TEST(Tray, EachItemCarriesOutItsAction) {
                                                     "focus main"}));
   EXPECT_FALSE(shell::test_port::exit_request(app));
 
-  click_menu_item(app, "quit");
+  activate_tray_entry(app, 0, quit);
   EXPECT_EQ(shell::test_port::exit_request(app), 0);
   EXPECT_FALSE(main->destroyed) << "nothing is closed or saved before the exit";
 }
@@ -127,7 +131,7 @@ TEST(Tray, AnIconThatCannotBeConvertedOrNoIconLeavesTheTrayWithoutOne) {
     auto built = start_with_icon(icon);
     ASSERT_TRUE(built.setup) << built.setup.error().message;
     ASSERT_EQ(shell::test_port::trays(built.app).size(), 1u);
-    EXPECT_FALSE(shell::test_port::trays(built.app).front().icon);
+    EXPECT_FALSE(shell::test_port::trays(built.app).front().spec.icon);
   }
 }
 

@@ -70,9 +70,10 @@ TEST(DesktopAutostart, AnUnwritableFolderIsAnError) {
 }
 
 TEST(DesktopTray, WithoutASessionBusTheTrayIsShownNowhere) {
-  shell::TraySpec spec{.id = "sorbenta-tray", .tooltip = "Sorbenta", .icon = std::nullopt, .menu_on_left_click = true,
-                       .items = {}};
-  auto tray = shell::desktop::export_tray(nullptr, spec, [](std::size_t) {});
+  shell::TraySpec spec;
+  spec.id = "sorbenta-tray";
+  spec.tooltip = "Sorbenta";
+  auto tray = shell::desktop::export_tray(nullptr, spec, shell::TraySignals{});
   ASSERT_TRUE(tray);
   EXPECT_EQ(*tray, nullptr) << "nothing to take off a bus at exit";
 }

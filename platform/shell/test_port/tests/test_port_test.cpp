@@ -149,8 +149,8 @@ TEST(TestPort, TrayRecordsAndMenuClicksAndExit) {
   tray.menu = *menu_with_items(app, {*item});
   ASSERT_TRUE(tray_build(app, std::move(tray)));
   ASSERT_EQ(test_port::trays(app).size(), 1u);
-  EXPECT_EQ(test_port::trays(app)[0].menu->items[0].id, "quit");
-  test_port::click_menu_item(app, "quit");
+  EXPECT_EQ(test_port::trays(app)[0].spec.menu.entries[0].text, "Quit");
+  test_port::activate_tray_entry(app, 0, 0);
   EXPECT_EQ(clicks, std::vector<std::string>{"quit"});
   EXPECT_EQ(test_port::exit_request(app), 0);
 }
