@@ -94,8 +94,8 @@ struct Item;  // the exported objects, the bus name and the watcher watch
 // without one).
 bool session_bus_reachable();
 
-// Connects to the session bus, exports the item and its menu under a name of
-// their own, and registers with the watcher now and whenever one appears.
+// Opens a session-bus connection of the item's own, exports the item and its
+// menu there under a name of their own, and registers with the watcher now and whenever one appears.
 // Clicks on the icon reach `on_clicked` (when given) from an idle callback,
 // as menu clicks do. Texts that the bus can't carry (not UTF-8, or with NUL)
 // and submenus nested more than 16 levels deep are errors.

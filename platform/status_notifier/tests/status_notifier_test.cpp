@@ -6,6 +6,7 @@
 #include <gio/gio.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -352,6 +353,35 @@ TEST(StatusNotifierItem, DeliversClicksOfEnabledEntriesAtAnyDepthAndRefusesUnkno
   EXPECT_TRUE(host.menu_event(service, 1, "clicked"));
   ASSERT_TRUE(spin_until([&] { return clicked.size() >= 3; }));
   EXPECT_EQ(clicked, (std::vector<std::size_t>{2, 5, 0}));
+}
+
+TEST(StatusNotifierItem, ClicksMadeInAMenuThatHasBeenReplacedSinceAreDropped) {
+  Host host;
+  std::vector<std::size_t> clicked;
+  std::shared_ptr<sn::Item> item;
+  sn::ItemSettings with_tree = settings();
+  with_tree.menu = tree_menu();
+  auto exported = sn::export_item(with_tree, [&](std::size_t index) {
+    clicked.push_back(index);
+    // Choosing the check entry changes the menu (its mark), as its owner does.
+    sn::ItemSettings unchecked = with_tree;
+    unchecked.menu[1].children[0].checked = false;
+    ASSERT_TRUE(sn::update_item(*item, unchecked));
+  });
+  ASSERT_TRUE(exported) << exported.error().message;
+  item = *exported;
+  // Two clicks in one call: the second was made in the menu the first replaced.
+  GVariantBuilder events;
+  g_variant_builder_init(&events, G_VARIANT_TYPE("a(isvu)"));
+  for (const gint32 id : {3, 1}) g_variant_builder_add(&events, "(isvu)", id, "clicked", g_variant_new_int32(0), 0u);
+  GVariant* reply = call(host.bus, sn::bus_name(*item).c_str(), "/MenuBar", "com.canonical.dbusmenu", "EventGroup",
+                         g_variant_new("(@a(isvu))", g_variant_builder_end(&events)));
+  ASSERT_NE(reply, nullptr);
+  g_variant_unref(reply);
+  ASSERT_TRUE(spin_until([&] { return !clicked.empty(); }));
+  EXPECT_TRUE(host.menu_event(sn::bus_name(*item), 6, "clicked"));  // in the new menu
+  ASSERT_TRUE(spin_until([&] { return clicked.size() >= 2; }));
+  EXPECT_EQ(clicked, (std::vector<std::size_t>{2, 5}));
 }
 
 TEST(StatusNotifierItem, ShowsATreeMenuToAPeerAsDeepAsTheBusCarries) {
