@@ -9,71 +9,9 @@ import os
 import re
 import sys
 
-import gi
-
-gi.require_version("Gio", "2.0")
-from gi.repository import Gio, GLib  # noqa: E402
-
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "platform", "shell", "desktop", "tests"))
 from harness import check, main, wait_for  # noqa: E402
-
-WATCHER = "org.kde.StatusNotifierWatcher"
-WATCHER_XML = """<node><interface name="org.kde.StatusNotifierWatcher">
-  <method name="RegisterStatusNotifierItem"><arg type="s" direction="in"/></method>
-  <method name="RegisterStatusNotifierHost"><arg type="s" direction="in"/></method>
-  <property name="RegisteredStatusNotifierItems" type="as" access="read"/>
-  <property name="IsStatusNotifierHostRegistered" type="b" access="read"/>
-  <property name="ProtocolVersion" type="i" access="read"/>
-  <signal name="StatusNotifierItemRegistered"><arg type="s"/></signal>
-  <signal name="StatusNotifierItemUnregistered"><arg type="s"/></signal>
-  <signal name="StatusNotifierHostRegistered"/>
-</interface></node>"""
-
-
-class FakeHost:
-    """The watcher and host of a notification area, on its own connection."""
-
-    def __init__(self, address):
-        self.context = GLib.MainContext.new()
-        self.context.push_thread_default()
-        flags = (Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
-                 | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
-        self.bus = Gio.DBusConnection.new_for_address_sync(address, flags, None, None)
-        self.registrations = []  # (sender, service) in order
-        info = Gio.DBusNodeInfo.new_for_xml(WATCHER_XML).interfaces[0]
-        self.bus.register_object("/StatusNotifierWatcher", info, self._method_call, self._get_property, None)
-        reply = self.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-                          GLib.Variant("(su)", (WATCHER, 4)))
-        check(reply == (1,), f"the fake host could not own {WATCHER}: {reply}")
-
-    def _method_call(self, connection, sender, path, interface, method, parameters, invocation):
-        if method == "RegisterStatusNotifierItem":
-            self.registrations.append((sender, parameters.unpack()[0]))
-        invocation.return_value(None)
-
-    def _get_property(self, connection, sender, path, interface, name):
-        if name == "RegisteredStatusNotifierItems":
-            return GLib.Variant("as", [service for _, service in self.registrations])
-        if name == "IsStatusNotifierHostRegistered":
-            return GLib.Variant("b", True)
-        return GLib.Variant("i", 0)
-
-    def pump(self):
-        while self.context.iteration(False):
-            pass
-
-    def call(self, service, path, interface, method, parameters=None):
-        reply = self.bus.call_sync(service, path, interface, method, parameters, None,
-                                   Gio.DBusCallFlags.NONE, 10000, None)
-        return reply.unpack() if reply is not None else None
-
-    def has_owner(self, name):
-        return self.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-                         GLib.Variant("(s)", (name,)))[0]
-
-    def registered_item(self):
-        self.pump()
-        return self.registrations[0] if self.registrations else None
+from notification_area import FakeHost  # noqa: E402
 
 
 def _x11():
@@ -123,8 +61,7 @@ def test(session):
     check(service.startswith("org.kde.StatusNotifierItem-"), f"registered as {service!r}")
     check(host.has_owner(service), f"{service} is not on the bus")
 
-    properties = host.call(service, "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "GetAll",
-                           GLib.Variant("(s)", ("org.kde.StatusNotifierItem",)))[0]
+    properties = host.item_properties(service)
     check(properties["Id"] == "sorbenta-tray", f"Id {properties['Id']!r}")
     check(properties["ToolTip"][2] == "Sorbenta", f"ToolTip {properties['ToolTip']!r}")
     check(properties["ItemIsMenu"] is True, "a left click does not open the menu")
@@ -136,8 +73,7 @@ def test(session):
     check(alphas[0] == 0 and max(alphas) == 245, "the icon is not the default window icon in ARGB order")
     menu_path = properties["Menu"]
 
-    revision, layout = host.call(service, menu_path, "com.canonical.dbusmenu", "GetLayout",
-                                 GLib.Variant("(iias)", (0, -1, [])))
+    revision, layout = host.menu_layout(service, menu_path)
     entries = [(child[0], child[1]["label"], child[1].get("enabled", True)) for child in layout[2]]
     labels = [label for _, label, _ in entries]
     check(labels == ["Open Sorbenta", "Hide to Tray", "Quit"], f"menu labels {labels}")
@@ -145,8 +81,7 @@ def test(session):
     ids = {label: item_id for item_id, label, _ in entries}
 
     def click(label):
-        host.call(service, menu_path, "com.canonical.dbusmenu", "Event",
-                  GLib.Variant("(isvu)", (ids[label], "clicked", GLib.Variant("i", 0), 0)))
+        host.click_entry(service, menu_path, ids[label])
 
     # Hide to Tray hides the window; the program lives on.
     click("Hide to Tray")
