@@ -6,7 +6,8 @@
 //
 // The menu lives until GTK has closed it: its "deactivate" (Escape, a click
 // outside, a choice) schedules the end on the loop, where the menu goes and
-// the choice, if any, is told.
+// the choice, if any, is told. One context menu is open at a time: a new one
+// closes the open one without a choice, as the grab moves to the new one.
 
 #include <cmath>
 #include <memory>
@@ -26,6 +27,8 @@ struct OpenPopup {
   std::optional<std::size_t> chosen;
   bool closing = false;
 };
+
+OpenPopup* shown_popup = nullptr;  // the one that holds the grab now
 
 gboolean finish(gpointer data) {
   std::unique_ptr<OpenPopup> popup(static_cast<OpenPopup*>(data));
@@ -47,6 +50,7 @@ void on_deactivate(GtkMenuShell*, gpointer data) {
   auto* popup = static_cast<OpenPopup*>(data);
   if (popup->closing) return;
   popup->closing = true;
+  if (shown_popup == popup) shown_popup = nullptr;
   g_idle_add(finish, popup);
 }
 
@@ -79,6 +83,8 @@ Result<> popup_menu(PortWindow* window, const MenuSpec& menu, std::optional<Menu
     gdk_window_get_device_position(target, pointer, &point.x, &point.y, nullptr);
   }
 
+  if (shown_popup != nullptr) gtk_menu_shell_deactivate(GTK_MENU_SHELL(shown_popup->menu));
+
   auto popup = std::make_unique<OpenPopup>();
   popup->on_activated = std::move(on_activated);
   OpenPopup* open = popup.get();
@@ -107,7 +113,7 @@ Result<> popup_menu(PortWindow* window, const MenuSpec& menu, std::optional<Menu
     finish(popup.release());
     return fail("the menu could not be shown: the pointer or keyboard is held elsewhere");
   }
-  popup.release();  // freed by finish, after "deactivate"
+  shown_popup = popup.release();  // freed by finish, after "deactivate"
   return {};
 }
 

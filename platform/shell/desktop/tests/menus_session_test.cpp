@@ -253,6 +253,17 @@ TEST_F(DesktopMenus, APopupClosedWithoutAChoiceTellsNothing) {
   }
 }
 
+TEST_F(DesktopMenus, ANewPopupClosesTheOpenOneWithoutAChoice) {
+  ASSERT_TRUE(desktop::popup_menu(window, MenuSpec{{item("Old")}}, std::nullopt,
+                                  [this](std::size_t entry) { chosen.push_back(100 + entry); }));
+  popup(MenuSpec{{item("New")}});
+  EXPECT_EQ(open_menus().size(), 1u);
+  press_keys({"Down"});
+  press_keys({"Return"});
+  ASSERT_TRUE(run_until([] { return !any_menu_exists(); })) << "a menu stayed";
+  EXPECT_EQ(chosen, (std::vector<std::size_t>{0}));
+}
+
 TEST_F(DesktopMenus, APopupIsPlacedAtThePointGivenOrAtThePointer) {
   // The web view's top left corner on the screen, in GDK's logical pixels.
   int view_x = 0;
