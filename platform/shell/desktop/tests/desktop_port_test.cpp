@@ -1,5 +1,6 @@
 // The desktop port's parts that need no display: the log-in start entry on
-// disk, and a tray built where there is no session bus.
+// disk, the tray's records as status-notifier settings, and a tray built
+// where there is no session bus.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/shell/desktop/desktop_port.h"
+#include "platform/shell/desktop/tray_settings.h"
 
 namespace {
 
@@ -76,6 +78,86 @@ TEST(DesktopTray, WithoutASessionBusTheTrayIsShownNowhere) {
   auto tray = shell::desktop::export_tray(nullptr, spec, shell::TraySignals{});
   ASSERT_TRUE(tray);
   EXPECT_EQ(*tray, nullptr) << "nothing to take off a bus at exit";
+}
+
+shell::MenuEntrySpec entry_spec(shell::MenuEntryKind kind, std::string text) {
+  shell::MenuEntrySpec spec;
+  spec.kind = kind;
+  spec.text = std::move(text);
+  return spec;
+}
+
+TEST(DesktopTraySettings, TheMenuTreeKeepsKindsMarksAndShortcuts) {
+  using shell::MenuEntryKind;
+  shell::TraySpec spec;
+  spec.id = "page-tray-1";
+  spec.title = "Unread";
+  spec.tooltip = "3 unread";
+  spec.visible = false;
+  spec.menu_on_left_click = false;
+  auto open = entry_spec(MenuEntryKind::item, "Open");
+  open.accelerator = shell::Accelerator{.control = true, .shift = true, .alt = true, .super = true, .key = "n"};
+  auto muted = entry_spec(MenuEntryKind::check, "Muted");
+  muted.checked = true;
+  muted.enabled = false;
+  auto keyless = entry_spec(MenuEntryKind::item, "Keyless");
+  keyless.accelerator = shell::Accelerator{.control = true, .key = ""};
+  auto more = entry_spec(MenuEntryKind::submenu, "More");
+  auto deep = entry_spec(MenuEntryKind::item, "Deep");
+  deep.accelerator = shell::Accelerator{.alt = true, .key = "F5"};
+  more.children = {deep};
+  spec.menu.entries = {open, entry_spec(MenuEntryKind::separator, ""), muted, more, keyless};
+
+  const status_notifier::ItemSettings settings = shell::desktop::tray_item_settings(spec);
+  EXPECT_EQ(settings.id, "page-tray-1");
+  EXPECT_EQ(settings.title, "Unread");
+  EXPECT_EQ(settings.tooltip, "3 unread");
+  EXPECT_FALSE(settings.visible);
+  EXPECT_FALSE(settings.item_is_menu);
+  EXPECT_FALSE(settings.icon);
+  ASSERT_EQ(settings.menu.size(), 5u);
+  using status_notifier::EntryKind;
+  EXPECT_EQ(settings.menu[0].kind, EntryKind::standard);
+  EXPECT_EQ(settings.menu[0].shortcut, (std::vector<std::string>{"Control", "Shift", "Alt", "Super", "n"}));
+  EXPECT_EQ(settings.menu[1].kind, EntryKind::separator);
+  EXPECT_EQ(settings.menu[2].kind, EntryKind::check);
+  EXPECT_TRUE(settings.menu[2].checked);
+  EXPECT_FALSE(settings.menu[2].enabled);
+  EXPECT_EQ(settings.menu[3].kind, EntryKind::submenu);
+  EXPECT_EQ(settings.menu[3].label, "More");
+  ASSERT_EQ(settings.menu[3].children.size(), 1u);
+  EXPECT_EQ(settings.menu[3].children[0].label, "Deep");
+  EXPECT_EQ(settings.menu[3].children[0].shortcut, (std::vector<std::string>{"Alt", "F5"}));
+  EXPECT_TRUE(settings.menu[4].shortcut.empty()) << "a shortcut needs a key";
+}
+
+TEST(DesktopTraySettings, TheIconBecomesArgbAndABrokenOneIsLeftOut) {
+  shell::TraySpec spec;
+  spec.icon = shell::Image{std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}, 2, 1};
+  const auto settings = shell::desktop::tray_item_settings(spec);
+  ASSERT_TRUE(settings.icon);
+  EXPECT_EQ(settings.icon->width, 2);
+  EXPECT_EQ(settings.icon->argb, (std::vector<std::uint8_t>{4, 1, 2, 3, 8, 5, 6, 7}));
+  spec.icon = shell::Image{std::vector<std::uint8_t>{1, 2, 3}, 2, 1};
+  EXPECT_FALSE(shell::desktop::tray_item_settings(spec).icon);
+}
+
+TEST(DesktopTraySettings, ClicksAreToldAsTheButtonsTheyStandFor) {
+  EXPECT_FALSE(shell::desktop::tray_click_handler({})) << "no handler: the item has none";
+  std::vector<shell::TrayClick> told;
+  const auto handler = shell::desktop::tray_click_handler([&](shell::TrayClick click) { told.push_back(click); });
+  handler(status_notifier::Click::primary, 10, 20);
+  handler(status_notifier::Click::secondary, -5, 0);
+  handler(status_notifier::Click::context, 1920, 1080);
+  ASSERT_EQ(told.size(), 3u);
+  using Button = shell::TrayClick::Button;
+  EXPECT_EQ(told[0].button, Button::left);
+  EXPECT_EQ(told[1].button, Button::middle);
+  EXPECT_EQ(told[2].button, Button::right);
+  EXPECT_EQ(told[0].x, 10);
+  EXPECT_EQ(told[0].y, 20);
+  EXPECT_EQ(told[1].x, -5);
+  EXPECT_EQ(told[2].y, 1080);
 }
 
 }  // namespace
