@@ -215,6 +215,46 @@ TEST_F(DesktopMenus, ACheckItemInTheBarKeepsTheMarkItWasGiven) {
   g_list_free(items);
 }
 
+// The label of a menu item, inside its picture's box when it has one.
+GtkLabel* item_label(GtkWidget* item, GtkImage** picture) {
+  GtkWidget* child = gtk_bin_get_child(GTK_BIN(item));
+  *picture = nullptr;
+  if (!GTK_IS_BOX(child)) return GTK_LABEL(child);
+  GList* parts = gtk_container_get_children(GTK_CONTAINER(child));
+  *picture = GTK_IMAGE(parts->data);
+  GtkLabel* label = GTK_LABEL(parts->next->data);
+  g_list_free(parts);
+  return label;
+}
+
+TEST_F(DesktopMenus, ItemsShowTheirTextAsItIsTheirKeysAndPictures) {
+  MenuEntrySpec pictured = item("_Save & <b>", control("s"));
+  pictured.icon = shell::Image{std::vector<std::uint8_t>(32 * 24 * 4, 0xff), 32, 24};
+  MenuEntrySpec disabled = item("Off");
+  disabled.enabled = false;
+  const MenuSpec menu{{pictured, disabled}};
+  popup(menu);
+  GtkMenuShell* shown = GTK_MENU_SHELL(gtk_bin_get_child(GTK_BIN(open_menus().front())));
+  GList* items = gtk_container_get_children(GTK_CONTAINER(shown));
+  ASSERT_EQ(g_list_length(items), 2u);
+  GtkImage* picture = nullptr;
+  GtkLabel* label = item_label(GTK_WIDGET(items->data), &picture);
+  EXPECT_STREQ(gtk_label_get_text(label), "_Save & <b>") << "no mnemonic, no markup";
+  guint key = 0;
+  GdkModifierType modifiers{};
+  gtk_accel_label_get_accel(GTK_ACCEL_LABEL(label), &key, &modifiers);
+  EXPECT_EQ(key, guint{GDK_KEY_s});
+  EXPECT_EQ(modifiers, GDK_CONTROL_MASK);
+  ASSERT_NE(picture, nullptr) << "no picture";
+  GdkPixbuf* pixels = gtk_image_get_pixbuf(picture);
+  EXPECT_EQ(gdk_pixbuf_get_width(pixels), 16);
+  EXPECT_EQ(gdk_pixbuf_get_height(pixels), 12);
+  EXPECT_FALSE(gtk_widget_get_sensitive(GTK_WIDGET(items->next->data)));
+  g_list_free(items);
+  press_keys({"Escape"});
+  EXPECT_TRUE(run_until([] { return !any_menu_exists(); }));
+}
+
 TEST_F(DesktopMenus, APopupChoiceIsToldAfterTheMenuHasClosed) {
   popup(MenuSpec{{item("First"), item("Second")}});
   press_keys({"Down"});
