@@ -2,6 +2,8 @@
 // answered by answer_menu_call; a click is handed to the item's listener from
 // an idle callback, after its call has been answered.
 
+#include <cstdint>
+
 #include "platform/status_notifier/item_state.h"
 #include "platform/status_notifier/menu_calls.h"
 
@@ -65,14 +67,19 @@ constexpr const char* menu_interface_xml = R"xml(<node>
   </interface>
 </node>)xml";
 
+// A click waiting for the loop, with the revision of the menu it was made
+// in: a click on a menu that has been replaced since is dropped, since its
+// number may now name another entry.
 struct PendingClick {
   std::weak_ptr<Item> item;
+  std::uint32_t revision;
   std::size_t index;
 };
 
 gboolean deliver_click(gpointer data) {
   const auto* click = static_cast<PendingClick*>(data);
-  if (const auto item = click->item.lock(); item && !item->withdrawn && item->on_menu_activated)
+  if (const auto item = click->item.lock();
+      item && !item->withdrawn && item->menu_revision == click->revision && item->on_menu_activated)
     item->on_menu_activated(click->index);
   return G_SOURCE_REMOVE;
 }
@@ -80,7 +87,7 @@ gboolean deliver_click(gpointer data) {
 void on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
                     GVariant* parameters, GDBusMethodInvocation* invocation, gpointer user_data) {
   Item& item = *static_cast<Item*>(user_data);
-  const MenuAnswer answer = answer_menu_call(item.settings.menu, method, parameters);
+  const MenuAnswer answer = answer_menu_call(item.settings.menu, item.menu_revision, method, parameters);
   if (answer.error) {
     g_dbus_method_invocation_return_error_literal(invocation, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS,
                                                   answer.error->c_str());
@@ -88,7 +95,7 @@ void on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, 
   }
   g_dbus_method_invocation_return_value(invocation, answer.reply);
   for (const std::size_t index : answer.clicked)
-    g_idle_add_full(G_PRIORITY_DEFAULT, deliver_click, new PendingClick{item.self, index},
+    g_idle_add_full(G_PRIORITY_DEFAULT, deliver_click, new PendingClick{item.self, item.menu_revision, index},
                     [](gpointer data) { delete static_cast<PendingClick*>(data); });
 }
 

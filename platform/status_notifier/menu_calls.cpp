@@ -5,14 +5,46 @@
 namespace status_notifier {
 namespace {
 
-// The layout never changes, so it keeps its first revision.
-constexpr guint32 layout_revision = 1;
+// One node of the tree, at index = its dbusmenu id: the root (no entry) at
+// 0, then the entries in depth-first order. A node's children follow it,
+// each one after the whole subtree of the one before.
+struct Node {
+  const MenuEntry* entry = nullptr;
+  std::size_t descendants = 0;
+};
+
+void index_entries(const std::vector<MenuEntry>& entries, std::vector<Node>& nodes) {
+  for (const MenuEntry& entry : entries) {
+    const std::size_t at = nodes.size();
+    nodes.push_back({&entry, 0});
+    index_entries(entry.children, nodes);  // as deep as the tree, which its owner bounds
+    nodes[at].descendants = nodes.size() - at - 1;
+  }
+}
 
 struct Menu {
   const std::vector<MenuEntry>& entries;
+  std::vector<Node> nodes;
 
-  bool is_entry(gint32 id) const { return id >= 1 && static_cast<std::size_t>(id) <= entries.size(); }
-  bool is_known(gint32 id) const { return id == 0 || is_entry(id); }
+  explicit Menu(const std::vector<MenuEntry>& menu) : entries(menu) {
+    nodes.push_back({nullptr, 0});
+    index_entries(entries, nodes);
+    nodes[0].descendants = nodes.size() - 1;
+  }
+
+  bool is_known(gint32 id) const { return id >= 0 && static_cast<std::size_t>(id) < nodes.size(); }
+  const Node& node(gint32 id) const { return nodes[static_cast<std::size_t>(id)]; }
+  const std::vector<MenuEntry>& children_of(gint32 id) const {
+    const MenuEntry* entry = node(id).entry;
+    return entry ? entry->children : entries;
+  }
+  // Whether a click on `id` means something: an enabled entry that does
+  // something when chosen.
+  bool is_clickable(gint32 id) const {
+    if (!is_known(id) || id == 0) return false;
+    const MenuEntry& entry = *node(id).entry;
+    return entry.enabled && (entry.kind == EntryKind::standard || entry.kind == EntryKind::check);
+  }
 };
 
 // The convention marks an access key with "_"; a literal one is doubled.
@@ -50,40 +82,66 @@ bool wanted(const std::vector<std::string>& names, std::string_view name) {
   return false;
 }
 
+GVariant* bytes_value(const std::vector<std::uint8_t>& bytes) {
+  return g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, bytes.data(), bytes.size(), 1);
+}
+
+// The shortcut as the convention has it: a list of key combinations, each
+// the modifiers then the key. An entry has at most one.
+GVariant* shortcut_value(const std::vector<std::string>& keys) {
+  GVariantBuilder combination;
+  g_variant_builder_init(&combination, G_VARIANT_TYPE("as"));
+  for (const std::string& key : keys) g_variant_builder_add(&combination, "s", key.c_str());
+  GVariantBuilder list;
+  g_variant_builder_init(&list, G_VARIANT_TYPE("aas"));
+  g_variant_builder_add_value(&list, g_variant_builder_end(&combination));
+  return g_variant_builder_end(&list);
+}
+
 // One node's properties, limited to `names` unless that is empty.
-GVariant* node_properties(const Menu& menu, gint32 id, const std::vector<std::string>& names) {
+GVariant* node_properties(const Node& node, const std::vector<std::string>& names) {
   GVariantBuilder props;
   g_variant_builder_init(&props, G_VARIANT_TYPE("a{sv}"));
-  auto add = [&](const char* name, GVariant* value) {
-    if (wanted(names, name))
-      g_variant_builder_add(&props, "{sv}", name, value);
-    else
-      g_variant_unref(g_variant_ref_sink(value));
+  auto add = [&](const char* name, auto make_value) {
+    if (wanted(names, name)) g_variant_builder_add(&props, "{sv}", name, make_value());
   };
-  if (id == 0) {
-    add("children-display", g_variant_new_string("submenu"));
-  } else {
-    const MenuEntry& entry = menu.entries[static_cast<std::size_t>(id - 1)];
-    add("type", g_variant_new_string("standard"));
-    add("label", g_variant_new_string(escaped_label(entry.label).c_str()));
-    add("enabled", g_variant_new_boolean(entry.enabled));
-    add("visible", g_variant_new_boolean(TRUE));
+  if (!node.entry) {
+    add("children-display", [] { return g_variant_new_string("submenu"); });
+    return g_variant_builder_end(&props);
   }
+  const MenuEntry& entry = *node.entry;
+  const bool separator = entry.kind == EntryKind::separator;
+  add("type", [&] { return g_variant_new_string(separator ? "separator" : "standard"); });
+  if (!separator) add("label", [&] { return g_variant_new_string(escaped_label(entry.label).c_str()); });
+  add("enabled", [&] { return g_variant_new_boolean(entry.enabled); });
+  add("visible", [] { return g_variant_new_boolean(TRUE); });
+  if (entry.kind == EntryKind::check) {
+    add("toggle-type", [] { return g_variant_new_string("checkmark"); });
+    add("toggle-state", [&] { return g_variant_new_int32(entry.checked ? 1 : 0); });
+  }
+  if (entry.kind == EntryKind::submenu) add("children-display", [] { return g_variant_new_string("submenu"); });
+  if (!entry.icon_png.empty()) add("icon-data", [&] { return bytes_value(entry.icon_png); });
+  if (!entry.shortcut.empty()) add("shortcut", [&] { return shortcut_value(entry.shortcut); });
   return g_variant_builder_end(&props);
 }
 
 // A node with its children down to `depth` levels. The caller's depth is any
 // 32-bit value: every negative one means all levels, and is read so before
-// it is counted down (INT_MIN - 1 would overflow).
+// it is counted down (INT_MIN - 1 would overflow). The recursion follows the
+// tree, never the caller's number: it ends at the leaves.
 GVariant* layout_node(const Menu& menu, gint32 id, gint32 depth, const std::vector<std::string>& names) {
   GVariantBuilder children;
   g_variant_builder_init(&children, G_VARIANT_TYPE("av"));
-  if (id == 0 && depth != 0) {
+  if (depth != 0) {
     const gint32 child_depth = depth < 0 ? -1 : depth - 1;
-    for (std::size_t i = 1; i <= menu.entries.size(); ++i)
-      g_variant_builder_add(&children, "v", layout_node(menu, static_cast<gint32>(i), child_depth, names));
+    std::size_t child = static_cast<std::size_t>(id) + 1;
+    for (std::size_t i = 0; i < menu.children_of(id).size(); ++i) {
+      const auto child_id = static_cast<gint32>(child);
+      g_variant_builder_add(&children, "v", layout_node(menu, child_id, child_depth, names));
+      child += 1 + menu.node(child_id).descendants;
+    }
   }
-  return g_variant_new("(i@a{sv}@av)", id, node_properties(menu, id, names), g_variant_builder_end(&children));
+  return g_variant_new("(i@a{sv}@av)", id, node_properties(menu.node(id), names), g_variant_builder_end(&children));
 }
 
 MenuAnswer reply(GVariant* value) {
@@ -100,10 +158,11 @@ MenuAnswer refusal(std::string message) {
 
 MenuAnswer unknown_id(gint32 id) { return refusal("unknown menu item " + std::to_string(id)); }
 
-// Only a click on an entry means something here; other events (hovered,
-// opened, closed) and events of the root are answered and dropped.
+// Only a click on an entry that does something means anything here; other
+// events (hovered, opened, closed), and clicks on the root, separators,
+// submenus and disabled entries, are answered and dropped.
 void take_event(const Menu& menu, gint32 id, std::string_view event, MenuAnswer& answer) {
-  if (event == "clicked" && menu.is_entry(id)) answer.clicked.push_back(static_cast<std::size_t>(id - 1));
+  if (event == "clicked" && menu.is_clickable(id)) answer.clicked.push_back(static_cast<std::size_t>(id - 1));
 }
 
 }  // namespace
@@ -115,7 +174,8 @@ MenuAnswer::~MenuAnswer() {
   if (reply) g_variant_unref(reply);
 }
 
-MenuAnswer answer_menu_call(const std::vector<MenuEntry>& entries, std::string_view method, GVariant* parameters) {
+MenuAnswer answer_menu_call(const std::vector<MenuEntry>& entries, std::uint32_t revision, std::string_view method,
+                            GVariant* parameters) {
   const Menu menu{entries};
   if (method == "GetLayout") {
     gint32 parent = 0, depth = 0;
@@ -124,7 +184,7 @@ MenuAnswer answer_menu_call(const std::vector<MenuEntry>& entries, std::string_v
     const auto property_names = strings_of(names);
     g_variant_unref(names);
     if (!menu.is_known(parent)) return unknown_id(parent);
-    return reply(g_variant_new("(u@(ia{sv}av))", layout_revision, layout_node(menu, parent, depth, property_names)));
+    return reply(g_variant_new("(u@(ia{sv}av))", revision, layout_node(menu, parent, depth, property_names)));
   }
   if (method == "GetGroupProperties") {
     GVariant* ids = nullptr;
@@ -137,7 +197,8 @@ MenuAnswer answer_menu_call(const std::vector<MenuEntry>& entries, std::string_v
     GVariantBuilder out;
     g_variant_builder_init(&out, G_VARIANT_TYPE("a(ia{sv})"));
     for (const gint32 id : wanted_ids)
-      if (menu.is_known(id)) g_variant_builder_add(&out, "(i@a{sv})", id, node_properties(menu, id, property_names));
+      if (menu.is_known(id))
+        g_variant_builder_add(&out, "(i@a{sv})", id, node_properties(menu.node(id), property_names));
     return reply(g_variant_new("(@a(ia{sv}))", g_variant_builder_end(&out)));
   }
   if (method == "GetProperty") {
@@ -145,7 +206,7 @@ MenuAnswer answer_menu_call(const std::vector<MenuEntry>& entries, std::string_v
     const char* property = nullptr;
     g_variant_get(parameters, "(i&s)", &id, &property);
     if (!menu.is_known(id)) return unknown_id(id);
-    GVariant* props = g_variant_ref_sink(node_properties(menu, id, {property}));
+    GVariant* props = g_variant_ref_sink(node_properties(menu.node(id), {property}));
     GVariant* value = g_variant_lookup_value(props, property, nullptr);
     g_variant_unref(props);
     if (!value) return refusal("menu item " + std::to_string(id) + " has no property " + property);

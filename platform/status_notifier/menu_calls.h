@@ -1,11 +1,13 @@
 #pragma once
-// The answers of the dbusmenu methods for a fixed menu: a root (id 0) whose
-// children are the entries with ids 1, 2, ... in order. Pure: the calls come
-// from any peer on the session bus, already checked against the methods'
-// signatures by GDBus, and are answered from the entries alone.
+// The answers of the dbusmenu methods for a menu tree: the root has id 0 and
+// every entry has its depth-first number + 1 (a submenu before its
+// children). Pure: the calls come from any peer on the session bus, already
+// checked against the methods' signatures by GDBus, and are answered from the
+// entries and the layout's revision alone.
 
 #include <glib.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,7 +20,7 @@ namespace status_notifier {
 struct MenuAnswer {
   GVariant* reply = nullptr;         // owned: the reply tuple, or none for an empty reply
   std::optional<std::string> error;  // an invalid-arguments error instead of a reply
-  std::vector<std::size_t> clicked;  // indexes of the entries clicked, to deliver after replying
+  std::vector<std::size_t> clicked;  // numbers of the entries clicked, to deliver after replying
 
   MenuAnswer() = default;
   MenuAnswer(MenuAnswer&& other) noexcept;
@@ -28,8 +30,10 @@ struct MenuAnswer {
 };
 
 // `parameters` has the method's input signature; an unknown method is an
-// error.
-MenuAnswer answer_menu_call(const std::vector<MenuEntry>& menu, std::string_view method, GVariant* parameters);
+// error. GetLayout answers with `revision`. Only a click on an enabled
+// standard or check entry is reported in `clicked`.
+MenuAnswer answer_menu_call(const std::vector<MenuEntry>& menu, std::uint32_t revision, std::string_view method,
+                            GVariant* parameters);
 
 // The interface's property values; none for an unknown name.
 GVariant* menu_property(std::string_view name);

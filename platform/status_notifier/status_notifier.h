@@ -35,6 +35,8 @@ struct Pixmap {
   std::int32_t width = 0;
   std::int32_t height = 0;
   std::vector<std::uint8_t> argb;
+
+  bool operator==(const Pixmap&) const = default;
 };
 
 // Converts RGBA pixels (alpha not premultiplied); none when the buffer does
@@ -54,6 +56,8 @@ struct MenuEntry {
   std::vector<std::string> shortcut;   // modifiers then the key: {"Control", "Shift", "n"}; empty: none
   std::vector<std::uint8_t> icon_png;  // a PNG file's bytes; empty: none
   std::vector<MenuEntry> children;     // submenus
+
+  bool operator==(const MenuEntry&) const = default;
 };
 
 // A plain text entry.
@@ -90,17 +94,19 @@ struct Item;  // the exported objects, the bus name and the watcher watch
 // without one).
 bool session_bus_reachable();
 
-// Connects to the session bus, exports the item and its menu under a name of
-// their own, and registers with the watcher now and whenever one appears.
+// Opens a session-bus connection of the item's own, exports the item and its
+// menu there under a name of their own, and registers with the watcher now and whenever one appears.
 // Clicks on the icon reach `on_clicked` (when given) from an idle callback,
-// as menu clicks do.
+// as menu clicks do. Texts that the bus can't carry (not UTF-8, or with NUL)
+// and submenus nested more than 16 levels deep are errors.
 Result<std::shared_ptr<Item>> export_item(ItemSettings settings, MenuActivated on_menu_activated,
                                           Clicked on_clicked = {});
 
 // Shows the item as `settings` now say: the host is told what changed
 // (NewTitle, NewIcon, NewToolTip, NewStatus, and the menu's LayoutUpdated
 // with a new revision). The id stays the item's first. Texts that the bus
-// can't carry are an error and change nothing.
+// can't carry, a menu nested too deep, and a withdrawn item are errors and
+// change nothing.
 Result<> update_item(Item& item, ItemSettings settings);
 
 // Takes the item off the bus: its objects and its name are gone, and the
