@@ -31,8 +31,9 @@ Result<PortTray*> export_tray(void*, const TraySpec& spec, TraySignals signals) 
 
 Result<> update_tray(PortTray* tray, const TraySpec& spec) {
   if (tray == nullptr) return fail("the tray icon is not shown");
-  (void)spec;
-  return fail("the desktop port can't change a tray icon yet");
+  auto updated = status_notifier::update_item(*tray->item, tray_item_settings(spec));
+  if (!updated) return fail(std::move(updated.error().message));
+  return {};
 }
 
 void withdraw_tray(PortTray* tray) {
