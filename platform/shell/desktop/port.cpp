@@ -33,6 +33,7 @@ extern "C" const shell::Port* sorbenta_desktop_port() {
     table.popup_menu = popup_menu;
     table.edit = edit;
     table.show_about = show_about;
+    table.decode_image = decode_image;
     table.export_tray = export_tray;
     table.update_tray = update_tray;
     table.withdraw_tray = withdraw_tray;

@@ -1,8 +1,10 @@
 // The port's tray records as status-notifier settings: the menu tree entry
 // by entry (kinds, marks, shortcuts named as the menu convention names
-// them), the icon as ARGB pixels.
+// them, pictures as PNG files), the icon as ARGB pixels.
 
 #include "platform/shell/desktop/tray_settings.h"
+
+#include "platform/image/image.h"
 
 #include <string>
 #include <utility>
@@ -46,6 +48,10 @@ std::vector<status_notifier::MenuEntry> menu_entries(const std::vector<MenuEntry
     entry.kind = entry_kind(spec.kind);
     entry.checked = spec.checked;
     if (spec.accelerator && !spec.accelerator->key.empty()) entry.shortcut = shortcut(*spec.accelerator);
+    if (spec.icon) {
+      auto png = image::encode_png(rgba(*spec.icon), spec.icon->width, spec.icon->height);
+      if (png) entry.icon_png = std::move(*png);
+    }
     entry.children = menu_entries(spec.children);
     converted.push_back(std::move(entry));
   }
@@ -61,7 +67,8 @@ status_notifier::ItemSettings tray_item_settings(const TraySpec& spec) {
   settings.tooltip = spec.tooltip;
   settings.visible = spec.visible;
   settings.item_is_menu = spec.menu_on_left_click;
-  if (spec.icon) settings.icon = status_notifier::pixmap_from_rgba(rgba(*spec.icon), spec.icon->width, spec.icon->height);
+  if (spec.icon)
+    settings.icon = status_notifier::pixmap_from_rgba(rgba(*spec.icon), spec.icon->width, spec.icon->height);
   settings.menu = menu_entries(spec.menu.entries);
   return settings;
 }

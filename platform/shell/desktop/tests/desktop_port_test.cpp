@@ -1,6 +1,6 @@
 // The desktop port's parts that need no display: the log-in start entry on
-// disk, the tray's records as status-notifier settings, and a tray built
-// where there is no session bus.
+// disk, image decoding, the tray's records as status-notifier settings, and
+// a tray built where there is no session bus.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "platform/image/image.h"
 #include "platform/shell/desktop/desktop_port.h"
 #include "platform/shell/desktop/tray_settings.h"
 
@@ -104,6 +105,7 @@ TEST(DesktopTraySettings, TheMenuTreeKeepsKindsMarksAndShortcuts) {
   keyless.accelerator = shell::Accelerator{.control = true, .key = ""};
   auto more = entry_spec(MenuEntryKind::submenu, "More");
   auto deep = entry_spec(MenuEntryKind::item, "Deep");
+  deep.icon = shell::Image{std::vector<std::uint8_t>{10, 20, 30, 40}, 1, 1};
   deep.accelerator = shell::Accelerator{.alt = true, .key = "F5"};
   more.children = {deep};
   spec.menu.entries = {open, entry_spec(MenuEntryKind::separator, ""), muted, more, keyless};
@@ -128,7 +130,31 @@ TEST(DesktopTraySettings, TheMenuTreeKeepsKindsMarksAndShortcuts) {
   ASSERT_EQ(settings.menu[3].children.size(), 1u);
   EXPECT_EQ(settings.menu[3].children[0].label, "Deep");
   EXPECT_EQ(settings.menu[3].children[0].shortcut, (std::vector<std::string>{"Alt", "F5"}));
+  const auto picture = image::decode(settings.menu[3].children[0].icon_png, 1 << 20);
+  ASSERT_TRUE(picture) << "the entry's picture is not a PNG file";
+  EXPECT_EQ(picture->rgba, (std::vector<std::uint8_t>{10, 20, 30, 40}));
+  EXPECT_TRUE(settings.menu[0].icon_png.empty());
   EXPECT_TRUE(settings.menu[4].shortcut.empty()) << "a shortcut needs a key";
+}
+
+TEST(DesktopImages, PngBytesDecodeToTheSameRgbaAndOtherBytesAreAnErrorThatQuotesNone) {
+  const std::vector<std::uint8_t> pixels{255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0,
+                                         9, 8, 7, 6, 1, 2, 3, 4, 250, 251, 252, 253};
+  const auto png = image::encode_png(pixels, 3, 2);
+  ASSERT_TRUE(png);
+  const auto decoded = shell::desktop::decode_image(nullptr, *png, 1 << 20);
+  ASSERT_TRUE(decoded) << decoded.error().message;
+  EXPECT_EQ(decoded->width, 3u);
+  EXPECT_EQ(decoded->height, 2u);
+  const auto rgba = shell::rgba(*decoded);
+  EXPECT_EQ(std::vector<std::uint8_t>(rgba.begin(), rgba.end()), pixels);
+
+  EXPECT_FALSE(shell::desktop::decode_image(nullptr, *png, pixels.size() - 1)) << "over the limit";
+  const std::string secret = "password=hunter2\n";
+  const std::span bytes(reinterpret_cast<const std::uint8_t*>(secret.data()), secret.size());
+  const auto text = shell::desktop::decode_image(nullptr, bytes, 1 << 20);
+  ASSERT_FALSE(text);
+  EXPECT_EQ(text.error().message.find("hunter2"), std::string::npos) << text.error().message;
 }
 
 TEST(DesktopTraySettings, TheIconBecomesArgbAndABrokenOneIsLeftOut) {

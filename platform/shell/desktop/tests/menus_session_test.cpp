@@ -135,9 +135,9 @@ class DesktopMenus : public testing::Test {
   // taken in its accelerators, which it does on the loop's next idle turn.
   void set_bar(const MenuSpec* menu, shell::MenuActivated on_activated) {
     int changes = 0;
-    const gulong handler = g_signal_connect(window->window, "keys-changed",
-                                            G_CALLBACK(+[](GtkWindow*, gpointer count) { ++*static_cast<int*>(count); }),
-                                            &changes);
+    const gulong handler = g_signal_connect(
+        window->window, "keys-changed", G_CALLBACK(+[](GtkWindow*, gpointer count) { ++*static_cast<int*>(count); }),
+        &changes);
     ASSERT_TRUE(desktop::set_menu_bar(window, menu, std::move(on_activated)));
     EXPECT_TRUE(run_until([&] { return changes > 0; })) << "the window's keys did not change";
     g_signal_handler_disconnect(window->window, handler);

@@ -30,7 +30,8 @@ void press_keys(std::initializer_list<std::string_view> keys) {
   std::vector<KeyCode> codes;
   for (std::string_view key : keys) codes.push_back(key_code(key));
   for (KeyCode code : codes) XTestFakeKeyEvent(display(), code, True, CurrentTime);
-  for (auto code = codes.rbegin(); code != codes.rend(); ++code) XTestFakeKeyEvent(display(), *code, False, CurrentTime);
+  for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+    XTestFakeKeyEvent(display(), *code, False, CurrentTime);
   XFlush(display());
 }
 
