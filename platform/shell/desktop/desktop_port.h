@@ -2,12 +2,19 @@
 // The desktop port's parts, one file each: the loop and web context
 // (loop.cpp, web_context.cpp), windows with their web views
 // (native_window.cpp) and their page message handler (page_message_handler.cpp),
-// the monitors, pointer and theme (desktop_facts.cpp),
+// menus (native_menu.cpp builds them; menu_bar.cpp, popup_menu.cpp show
+// them), editing commands (editing.cpp), the About dialog (about_dialog.cpp),
+// image decoding (image_decoding.cpp), the monitors, pointer and theme
+// (desktop_facts.cpp),
 // the tray (tray.cpp), the link-scheme handler (link_schemes.cpp), the log-in
 // start entry (autostart.cpp) and the default handler (open_link.cpp).
 // port.cpp puts them in the one record the library exports.
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string_view>
 
 #include "platform/shell/port.h"
@@ -34,6 +41,15 @@ Result<> toggle_devtools(PortWindow* window);
 Result<DesktopFacts> desktop_facts(void* self);
 Result<> request_close(PortWindow* window);
 Result<> eval(PortWindow* window, std::string_view script);
+Result<> toggle_fullscreen(PortWindow* window);
+
+Result<> set_menu_bar(PortWindow* window, const MenuSpec* menu, MenuActivated on_activated);
+Result<> popup_menu(PortWindow* window, const MenuSpec& menu, std::optional<MenuPosition> at,
+                    MenuActivated on_activated);
+Result<> edit(PortWindow* window, EditCommand command);
+Result<> show_about(PortWindow* window, const AboutSpec& about);
+
+Result<Image> decode_image(void* self, std::span<const std::uint8_t> bytes, std::size_t max_rgba_bytes);
 
 Result<PortTray*> export_tray(void* self, const TraySpec& spec, TraySignals signals);
 Result<> update_tray(PortTray* tray, const TraySpec& spec);

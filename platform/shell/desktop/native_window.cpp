@@ -1,5 +1,6 @@
-// Windows of the desktop port: a GTK window with one WebKit web view, its
-// page scripts and its page message handler. Signals are wired in one
+// Windows of the desktop port: a GTK window with one WebKit web view (below
+// the menu bar, when there is one), its page scripts and its page message
+// handler. Signals are wired in one
 // function per object (window, web view); every callback goes to the
 // signals the shared part handed in, which guard themselves.
 
@@ -88,8 +89,16 @@ void on_destroy(GtkWidget*, gpointer data) {
   g_signal_handlers_disconnect_by_data(window->view, window);
   g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(window->view), window);
   g_signal_handlers_disconnect_by_data(gtk_settings_get_default(), window);
+  if (window->about != nullptr) {
+    g_signal_handlers_disconnect_by_data(window->about, window);
+    gtk_widget_destroy(window->about);
+  }
+  g_clear_object(&window->menu_bar_keys);
   window->window = nullptr;
   window->view = nullptr;
+  window->content = nullptr;
+  window->menu_bar = nullptr;
+  window->about = nullptr;
   window->signals.event(WindowEvent::Kind::destroyed);
   // The record goes on a later loop turn, not while GTK is still inside its
   // signal handlers.
@@ -165,11 +174,6 @@ PhysicalSize physical_size(int width, int height, double scale) {
           static_cast<std::uint32_t>(std::lround(std::max(0, height) * scale))};
 }
 
-Result<> alive(PortWindow* window) {
-  if (window == nullptr || window->window == nullptr) return fail("the window was destroyed");
-  return {};
-}
-
 }  // namespace
 
 Result<PortWindow*> open_window(void*, const WindowSpec& spec, WindowSignals signals) {
@@ -193,8 +197,13 @@ Result<PortWindow*> open_window(void*, const WindowSpec& spec, WindowSignals sig
 #ifdef SORBENTA_DEVTOOLS
   webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(record->view), TRUE);
 #endif
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(record->view));
+  // A box, so that a menu bar can be put above the web view later; the web
+  // view takes all the room the bar leaves.
+  record->content = GTK_BOX(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
+  gtk_box_pack_end(record->content, GTK_WIDGET(record->view), TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(record->content));
   gtk_widget_show(GTK_WIDGET(record->view));
+  gtk_widget_show(GTK_WIDGET(record->content));
 
   PortWindow* opened = record.release();  // freed after its "destroy"
   connect_view_signals(*opened);
@@ -205,51 +214,51 @@ Result<PortWindow*> open_window(void*, const WindowSpec& spec, WindowSignals sig
 }
 
 Result<> load_url(PortWindow* window, std::string_view url) {
-  if (auto live = alive(window); !live) return live;
+  if (auto live = window_alive(window); !live) return live;
   webkit_web_view_load_uri(window->view, std::string(url).c_str());
   return {};
 }
 
 Result<> show(PortWindow* window) {
-  if (auto live = alive(window); !live) return live;
+  if (auto live = window_alive(window); !live) return live;
   gtk_widget_show(GTK_WIDGET(window->window));
   gdk_display_flush(gtk_widget_get_display(GTK_WIDGET(window->window)));
   return {};
 }
 
 Result<> hide(PortWindow* window) {
-  if (auto live = alive(window); !live) return live;
+  if (auto live = window_alive(window); !live) return live;
   gtk_widget_hide(GTK_WIDGET(window->window));
   return {};
 }
 
 Result<> minimize(PortWindow* window) {
-  if (auto live = alive(window); !live) return live;
+  if (auto live = window_alive(window); !live) return live;
   gtk_window_iconify(window->window);
   return {};
 }
 
 Result<> unminimize(PortWindow* window) {
-  if (auto live = alive(window); !live) return live;
+  if (auto live = window_alive(window); !live) return live;
   gtk_window_deiconify(window->window);
   return {};
 }
 
 Result<> focus(PortWindow* window) {
-  if (auto live = alive(window); !live) return live;
+  if (auto live = window_alive(window); !live) return live;
   gtk_window_present(window->window);
   return {};
 }
 
 Result<> set_size(PortWindow* window, double inner_width, double inner_height) {
-  if (auto live = alive(window); !live) return live;
+  if (auto live = window_alive(window); !live) return live;
   gtk_window_resize(window->window, std::max(1, static_cast<int>(inner_width)),
                     std::max(1, static_cast<int>(inner_height)));
   return {};
 }
 
 Result<WindowStatus> status(PortWindow* window) {
-  if (auto live = alive(window); !live) return std::unexpected(live.error());
+  if (auto live = window_alive(window); !live) return std::unexpected(live.error());
   int width = 0;
   int height = 0;
   gtk_window_get_size(window->window, &width, &height);
@@ -261,7 +270,7 @@ Result<WindowStatus> status(PortWindow* window) {
 }
 
 Result<WindowFacts> window_facts(PortWindow* window) {
-  if (auto live = alive(window); !live) return std::unexpected(live.error());
+  if (auto live = window_alive(window); !live) return std::unexpected(live.error());
   GtkWindow* gtk_window = window->window;
   GtkWidget* widget = GTK_WIDGET(gtk_window);
   // GTK's sizes and positions are logical pixels; GDK scales them by this.
@@ -318,7 +327,7 @@ Result<WindowFacts> window_facts(PortWindow* window) {
 }
 
 Result<> toggle_maximize(PortWindow* window) {
-  if (auto live = alive(window); !live) return live;
+  if (auto live = window_alive(window); !live) return live;
   if (!gtk_window_get_resizable(window->window)) return {};
   if (gtk_window_is_maximized(window->window)) {
     gtk_window_unmaximize(window->window);
@@ -328,8 +337,20 @@ Result<> toggle_maximize(PortWindow* window) {
   return {};
 }
 
+Result<> toggle_fullscreen(PortWindow* window) {
+  if (auto live = window_alive(window); !live) return live;
+  // The state the window manager last reported: a request not yet answered
+  // is not counted.
+  if (window->fullscreen) {
+    gtk_window_unfullscreen(window->window);
+  } else {
+    gtk_window_fullscreen(window->window);
+  }
+  return {};
+}
+
 Result<> toggle_devtools(PortWindow* window) {
-  if (auto live = alive(window); !live) return live;
+  if (auto live = window_alive(window); !live) return live;
 #ifdef SORBENTA_DEVTOOLS
   WebKitWebInspector* inspector = webkit_web_view_get_inspector(window->view);
   // The inspector has a web view of its own only while it is open.
@@ -345,13 +366,13 @@ Result<> toggle_devtools(PortWindow* window) {
 }
 
 Result<> request_close(PortWindow* window) {
-  if (auto live = alive(window); !live) return live;
+  if (auto live = window_alive(window); !live) return live;
   gtk_window_close(window->window);
   return {};
 }
 
 Result<> eval(PortWindow* window, std::string_view script) {
-  if (auto live = alive(window); !live) return live;
+  if (auto live = window_alive(window); !live) return live;
   webkit_web_view_evaluate_javascript(window->view, script.data(), static_cast<gssize>(script.size()), nullptr,
                                       nullptr, nullptr, nullptr, nullptr);
   return {};

@@ -28,6 +28,12 @@ extern "C" const shell::Port* sorbenta_desktop_port() {
     table.desktop_facts = desktop_facts;
     table.request_close = request_close;
     table.eval = eval;
+    table.toggle_fullscreen = toggle_fullscreen;
+    table.set_menu_bar = set_menu_bar;
+    table.popup_menu = popup_menu;
+    table.edit = edit;
+    table.show_about = show_about;
+    table.decode_image = decode_image;
     table.export_tray = export_tray;
     table.update_tray = update_tray;
     table.withdraw_tray = withdraw_tray;
