@@ -352,8 +352,7 @@
     static async new(rgba, width, height) {
       return new Image(await invoke("plugin:image|new", { rgba: byteArray(rgba), width, height }));
     }
-    // From the bytes of an encoded image file (PNG, JPEG, ICO and the other
-    // formats the desktop's image loaders read).
+    // From the bytes of a PNG, JPEG, GIF or ICO file.
     static async fromBytes(bytes) {
       return new Image(await invoke("plugin:image|from_bytes", { bytes: byteArray(bytes) }));
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/image/image.h"
 #include "platform/shell/test_port/recorder.h"
 
 namespace shell::test_port {
@@ -202,8 +203,11 @@ Result<> show_about(PortWindow* window, const AboutSpec& about) {
   return operate(window, "about", [&](WindowRecord& record) { record.about = about; });
 }
 
-Result<Image> decode_image(void*, std::span<const std::uint8_t>, std::size_t) {
-  return fail("the recording port decodes no images");
+// The desktop's own decoding, so that pages' image files read as they do there.
+Result<Image> decode_image(void*, std::span<const std::uint8_t> bytes, std::size_t max_rgba_bytes) {
+  auto picture = ::image::decode(bytes, max_rgba_bytes);
+  if (!picture) return fail(std::move(picture.error()));
+  return Image{std::move(picture->rgba), picture->width, picture->height};
 }
 
 Result<DesktopFacts> desktop_facts(void* self) { return of(self).desktop; }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/image/image.h"
 #include "platform/shell/tests/page_calls.h"
 
 namespace {
@@ -77,6 +78,26 @@ TEST_F(PageResources, BadImageArgumentsAreRefusedWithTheirReasons) {
     EXPECT_EQ(call(app, std::string("plugin:image|") + c.command, c.args), error(c.error))
         << c.command << " " << c.args.dump();
   }
+}
+
+TEST_F(PageResources, ImageFilesAreDecodedFromTheirBytesOrTheirPath) {
+  const std::vector<std::uint8_t> pixels = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 9, 9, 9, 255};
+  const auto png = image::encode_png(pixels, 2, 2);
+  ASSERT_TRUE(png);
+  const json from_bytes = value_of(call(app, "plugin:image|from_bytes", {{"bytes", *png}}));
+  EXPECT_EQ(call(app, "plugin:image|rgba", {{"rid", from_bytes}}), ok(pixels));
+  EXPECT_EQ(call(app, "plugin:image|size", {{"rid", from_bytes}}), ok({{"width", 2}, {"height", 2}}));
+
+  const auto file = std::filesystem::temp_directory_path() / ("sorbenta-icon-" + std::to_string(::getpid()) + ".png");
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
+  const json from_path = value_of(call(app, "plugin:image|from_path", {{"path", file.string()}}));
+  EXPECT_EQ(call(app, "plugin:image|rgba", {{"rid", from_path}}), ok(pixels));
+  std::filesystem::remove(file);
+
+  // A picture whose pixels would pass the page's limit is refused before it is made.
+  shell::test_port::set_page_memory_limit(app, 40);
+  EXPECT_EQ(call(app, "plugin:image|from_bytes", {{"bytes", *png}}),
+            error("the page's images, menus and trays would hold more than 40 bytes"));
 }
 
 TEST_F(PageResources, FromPathReadsRegularFilesOnlyAndNeverQuotesThem) {
