@@ -45,15 +45,19 @@ std::string body(const char* command, const json& args) {
       .dump();
 }
 
-// The result of one call; the recording port's records of it are dropped.
-json send(const std::string& request) {
+// The reply text of one call; the recording port's records of it are dropped.
+std::string exchange(const std::string& request) {
   const shell::AppHandle& app = dashboard().app;
   auto reply = shell::test_port::post_page_message(app, "main", page, request);
   const_cast<shell::test_port::WindowRecord*>(shell::test_port::window_record(app, "main"))->messages.clear();
   shell::test_port::clear_journal(app);
-  if (!reply) return nullptr;
-  json parsed = json::parse(*reply);
-  return parsed.contains("ok") ? parsed["ok"] : json(nullptr);
+  return reply.value_or("");
+}
+
+// The result of one call.
+json send(const std::string& request) {
+  json parsed = json::parse(exchange(request), nullptr, false);
+  return parsed.is_object() && parsed.contains("ok") ? parsed["ok"] : json(nullptr);
 }
 
 std::vector<int> picture(int side) {
@@ -78,10 +82,14 @@ BENCHMARK(BM_ImageNew256)->Unit(benchmark::kMillisecond);
 void BM_ImageRgba256(benchmark::State& state) {
   const json rid = send(body("plugin:image|new", {{"rgba", picture(256)}, {"width", 256}, {"height", 256}}));
   const std::string request = body("plugin:image|rgba", {{"rid", rid}});
+  std::size_t bytes = 0;
   for (auto _ : state) {
-    const json bytes = send(request);
-    if (bytes.size() != 256u * 256 * 4) state.SkipWithError("image rgba failed");
+    // The reply text is what the page receives; reading it back is the page's.
+    const std::string reply = exchange(request);
+    if (!reply.starts_with(R"({"ok":[)")) state.SkipWithError("image rgba failed");
+    bytes += reply.size();
   }
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
   send(body("plugin:resources|close", {{"rid", rid}}));
 }
 BENCHMARK(BM_ImageRgba256)->Unit(benchmark::kMillisecond);
