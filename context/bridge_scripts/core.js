@@ -352,10 +352,11 @@
     static async new(rgba, width, height) {
       return new Image(await invoke("plugin:image|new", { rgba: byteArray(rgba), width, height }));
     }
-    // From the bytes of an encoded image file (PNG or ICO).
+    // From the bytes of a PNG, JPEG, GIF or ICO file.
     static async fromBytes(bytes) {
       return new Image(await invoke("plugin:image|from_bytes", { bytes: byteArray(bytes) }));
     }
+    // From an image file, named by an absolute path.
     static async fromPath(path) {
       return new Image(await invoke("plugin:image|from_path", { path }));
     }
@@ -518,11 +519,13 @@
     constructor(rid, id) {
       itemHandle(this, rid, id, "Submenu");
     }
-    // options: {id?, text, enabled?, items?: [existing items]}
+    // options: {id?, text, enabled?, items?: [existing items], action?}
     static new(options = {}) {
       const wire = { id: options.id, text: options.text, enabled: options.enabled, items: itemRefs(options.items ?? []) };
-      return createMenuItem(Submenu, "Submenu", {}, wire);
+      return createMenuItem(Submenu, "Submenu", options, wire);
     }
+    // The Window and Help submenus of another system's application menu bar:
+    // this desktop has no such bar, so both succeed and do nothing here.
     setAsWindowsMenuForNSApp() {
       return invoke("plugin:menu|set_as_windows_menu_for_nsapp", { rid: this.rid });
     }
@@ -539,6 +542,9 @@
     // options: {item: "Separator" | "Copy" | "Cut" | "Paste" | "SelectAll" |
     // "Undo" | "Redo" | "Minimize" | "Maximize" | "Fullscreen" | "Hide" |
     // "HideOthers" | "ShowAll" | "CloseWindow" | "Quit" | "About" | "Services", text?}
+    // HideOthers, ShowAll and Services belong to another system's menus and
+    // are not shown on this desktop. A predefined item's action is the
+    // desktop's own: no page action hears it.
     static new(options = {}) {
       return createMenuItem(PredefinedMenuItem, "Predefined", {}, { item: options.item, text: options.text });
     }
@@ -560,7 +566,9 @@
       const [rid, id] = await invoke("plugin:menu|create_default", {});
       return new Menu(rid, id);
     }
-    // Each resolves with the menu it replaces, or null.
+    // Each resolves with the menu it replaces, or null. This desktop has no
+    // application-wide menu bar: the app menu is the bar of every window
+    // that has no window menu of its own.
     async setAsAppMenu() {
       return previousMenu(await invoke("plugin:menu|set_as_app_menu", { rid: this.rid }));
     }
@@ -618,7 +626,9 @@
   });
 
   // A tray icon held by the shell. `options.action`, when given, receives the
-  // icon's pointer events ({type, id, position, button?, buttonState?}).
+  // icon's pointer events ({type, id, position, button?, buttonState?}); on
+  // this desktop these are clicks: {type: "Click", id, position, button,
+  // buttonState: "Up"}.
   class TrayIcon {
     constructor(rid, id) {
       constant(this, "rid", rid);

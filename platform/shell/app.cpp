@@ -115,6 +115,7 @@ void drop_callbacks(AppState& state) {
   state.core.menu_listeners.clear();
   state.core.facilities.entries.clear();
   state.bridge = BridgeState{};
+  state.resources = resources::PageResources{};
   state.on_exit.clear();
 }
 

@@ -232,6 +232,11 @@ Result<> toggle_maximize(const WindowHandle& window);
 // Opens the web view's developer tools, or closes them when they are open;
 // an error in a build without them, where nothing happens.
 Result<> toggle_devtools(const WindowHandle& window);
+// Makes the window fill the screen, or restores it when it does.
+Result<> toggle_fullscreen(const WindowHandle& window);
+// Asks the window to close as its close button does: its close handlers may
+// prevent it; else it is destroyed.
+Result<> request_close(const WindowHandle& window);
 // Evaluates a script in the window's web view; no result is awaited.
 Result<> eval(const WindowHandle& window, std::string_view script);
 

@@ -107,10 +107,14 @@ void install_page_commands(const AppHandle& app) {
   commands::add_autostart_commands(table, weak);
   commands::add_deep_link_commands(table, weak);
   commands::add_event_commands(table, weak);
+  commands::add_image_commands(table, weak);
+  commands::add_menu_commands(table, weak);
   commands::add_channel_commands(table, weak);
   commands::add_notification_commands(table, weak);
   commands::add_opener_commands(table, weak);
   commands::add_path_commands(table, weak);
+  commands::add_resource_commands(table, weak);
+  commands::add_tray_commands(table, weak);
   commands::add_webview_commands(table, weak);
   commands::add_window_commands(table, weak);
 }

@@ -19,6 +19,7 @@
 #include "platform/shell/core/app_core.h"
 #include "platform/shell/core/window_core.h"
 #include "platform/shell/port.h"
+#include "platform/shell/resources/page_resources.h"
 
 namespace shell {
 
@@ -41,6 +42,8 @@ struct AppState {
   std::vector<std::string> arguments;
   std::shared_ptr<EarlyClaim> early_claim;  // the builder's, if any
   std::optional<Port> port;  // once loaded and started
+  // The images, menus and trays that pages made, and the menu bars they set.
+  resources::PageResources resources;
   // Clean-up steps run when the event loop has ended, in order.
   std::vector<std::function<void()>> on_exit;
 };

@@ -9,14 +9,11 @@
 
 #include "platform/shell/core/guard.h"
 #include "platform/shell/state.h"
-#include "platform/text/utf8.h"
 
 namespace shell {
 namespace {
 
-bool is_menu_text(std::string_view text) {
-  return text.find('\0') == std::string_view::npos && text::is_valid_utf8(text);
-}
+using resources::is_menu_text;
 
 Result<> check_texts(const TrayBuilder& builder) {
   if (!is_menu_text(builder.id)) return fail("a tray icon id must be UTF-8 text without NUL");
@@ -74,6 +71,8 @@ Result<> tray_build(const AppHandle& app, TrayBuilder builder) {
   if (!tray) return std::unexpected(std::move(tray.error()));
 
   core::add_menu_listener(app.state->core, std::move(builder.on_menu_event));
+  // Its id is the application's: no page may take it.
+  app.state->resources.app_tray_ids.push_back(builder.id);
   if (*tray != nullptr) {
     auto& on_exit = app.state->on_exit;
     on_exit.insert(on_exit.begin(), [port = *port, tray = *tray] { port->withdraw_tray(tray); });

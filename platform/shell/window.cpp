@@ -7,6 +7,7 @@
 #include "platform/shell/core/window_registry.h"
 #include "platform/shell/bridge/request.h"
 #include "platform/shell/page_bridge.h"
+#include "platform/shell/page_menus.h"
 #include "platform/shell/state.h"
 
 namespace shell {
@@ -18,6 +19,7 @@ void forget(WindowState& window) {
   window.destroyed = true;
   if (auto app = window.app.lock()) {
     core::remove_window(app->core.windows, window.core.label);
+    forget_window_menu(*app, window.core.label);
     // Its page's listeners and channels go with it.
     forget_page_document(*app, window.webview_label);
   }
@@ -124,6 +126,8 @@ Result<WindowHandle> build_window(const AppHandle& app, WindowBuilder builder) {
   WindowHandle handle{window};
   if (auto added = core::add_window(state.core.windows, builder.label, handle); !added)
     return std::unexpected(added.error());
+  // The application menu is the bar of every window without one of its own.
+  show_window_bar(app, handle);
   // The first load goes through the navigation filter like every later one.
   (void)(*port)->load_url(*native, url::href(builder.url));
   return handle;
@@ -172,6 +176,14 @@ Result<DesktopFacts> desktop_facts(const AppHandle& app) {
 
 Result<> toggle_maximize(const WindowHandle& window) { return on_native(window, &Port::toggle_maximize); }
 Result<> toggle_devtools(const WindowHandle& window) { return on_native(window, &Port::toggle_devtools); }
+Result<> request_close(const WindowHandle& window) { return on_native(window, &Port::request_close); }
+
+Result<> toggle_fullscreen(const WindowHandle& window) {
+  auto native = native_of(window);
+  if (!native) return std::unexpected(native.error());
+  if (!native->first->toggle_fullscreen) return fail("this desktop can't make a window fill the screen");
+  return native->first->toggle_fullscreen(native->second);
+}
 
 Result<> eval(const WindowHandle& window, std::string_view script) {
   auto native = native_of(window);

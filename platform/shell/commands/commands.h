@@ -28,9 +28,15 @@ void add_app_commands(bridge::CommandTable& table, const std::weak_ptr<AppState>
 void add_autostart_commands(bridge::CommandTable& table, const std::weak_ptr<AppState>& app);
 void add_deep_link_commands(bridge::CommandTable& table, const std::weak_ptr<AppState>& app);
 void add_event_commands(bridge::CommandTable& table, const std::weak_ptr<AppState>& app);
+void add_image_commands(bridge::CommandTable& table, const std::weak_ptr<AppState>& app);
+// Both halves of the menu plug-in: making and changing menus, and showing them.
+void add_menu_commands(bridge::CommandTable& table, const std::weak_ptr<AppState>& app);
+void add_menu_display_commands(bridge::CommandTable& table, const std::weak_ptr<AppState>& app);
 void add_opener_commands(bridge::CommandTable& table, const std::weak_ptr<AppState>& app);
 void add_notification_commands(bridge::CommandTable& table, const std::weak_ptr<AppState>& app);
 void add_path_commands(bridge::CommandTable& table, const std::weak_ptr<AppState>& app);
+void add_resource_commands(bridge::CommandTable& table, const std::weak_ptr<AppState>& app);
+void add_tray_commands(bridge::CommandTable& table, const std::weak_ptr<AppState>& app);
 void add_webview_commands(bridge::CommandTable& table, const std::weak_ptr<AppState>& app);
 void add_window_commands(bridge::CommandTable& table, const std::weak_ptr<AppState>& app);
 // The exempt channel-data fetch.

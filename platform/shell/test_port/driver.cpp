@@ -156,8 +156,34 @@ void click_menu_item(const AppHandle& app, std::string id) {
 }
 
 void activate_tray_entry(const AppHandle& app, std::size_t index, std::size_t entry) {
-  const TrayRecord& tray = recorder_of(app).trays.at(index);
-  if (tray.signals.menu_activated) tray.signals.menu_activated(entry);
+  const auto activated = recorder_of(app).trays.at(index).signals.menu_activated;
+  if (activated) activated(entry);
+}
+
+void activate_menu_bar_entry(const AppHandle& app, std::string_view label, std::size_t entry) {
+  PortWindow* window = port_window(app, label);
+  if (!window || !window->record.menu_bar) return;
+  // A copy: the activation may set the bar again.
+  const MenuActivated activated = window->record.menu_bar_activated;
+  if (activated) activated(entry);
+}
+
+void activate_popup_entry(const AppHandle& app, std::string_view label, std::size_t entry) {
+  PortWindow* window = port_window(app, label);
+  if (!window || window->record.popups.empty()) return;
+  const MenuActivated activated = window->record.popups.back().on_activated;
+  if (activated) activated(entry);
+}
+
+void click_tray(const AppHandle& app, std::size_t index, TrayClick click) {
+  const auto clicked = recorder_of(app).trays.at(index).signals.clicked;
+  if (clicked) clicked(click);
+}
+
+void set_page_memory_limit(const AppHandle& app, std::size_t bytes) {
+  auto& tables = app.state->resources.tables;
+  tables.memory_limit = bytes;
+  for (auto& [webview, table] : tables.webviews) table.budget->limit = bytes;
 }
 
 const std::vector<std::string>& registered_schemes(const AppHandle& app) { return recorder_of(app).registered_schemes; }

@@ -16,6 +16,7 @@
 #include "platform/shell/app.h"
 #include "platform/shell/backend.h"
 #include "platform/shell/facilities.h"
+#include "platform/shell/port.h"
 
 namespace shell::test_port {
 
@@ -43,6 +44,13 @@ struct PageMessageRecord {
   std::optional<std::string> reply;  // once the shell has answered
 };
 
+// A context menu that the shell asked the port to show.
+struct PopupRecord {
+  MenuSpec menu;
+  std::optional<MenuPosition> at;  // none: at the pointer
+  MenuActivated on_activated;
+};
+
 struct WindowRecord {
   std::string label;
   std::string url;  // what the window shows: the last allowed navigation
@@ -68,6 +76,10 @@ struct WindowRecord {
   bool resizable = true;
   bool always_on_top = false;
   bool devtools_open = false;
+  std::optional<MenuSpec> menu_bar;  // the bar as last set; none: no bar
+  MenuActivated menu_bar_activated;
+  std::vector<PopupRecord> popups;    // in the order asked for
+  std::optional<AboutSpec> about;     // the About dialog last shown over it
   std::vector<std::string> scripts;  // evaluated, in order
   std::vector<NavigationRecord> navigations;
   std::vector<PageMessageRecord> messages;
@@ -113,6 +125,9 @@ Failures& failures(const AppHandle& app);
 // "facility <name>", "setup", "build <label>", "show <label>",
 // "minimize <label>", "unminimize <label>", "focus <label>", "hide <label>",
 // "size <label>", "toggle maximize <label>", "devtools <label>",
+// "toggle fullscreen <label>", "menu bar <label>", "remove menu bar <label>",
+// "popup <label>", "edit <command> <label>" (copy, cut, paste, select all,
+// undo, redo), "about <label>",
 // "eval <label> <script>", "listen <name>",
 // "emit <name> <payload>", "register schemes", "current deep links",
 // "tray <id>", "exit <code>", "second launch".
@@ -164,6 +179,16 @@ void click_menu_item(const AppHandle& app, std::string id);
 // The notification area activates entry `entry` of the menu of tray `index`
 // (in the order the trays were shown), as the port reports it.
 void activate_tray_entry(const AppHandle& app, std::size_t index, std::size_t entry);
+
+// The user chooses entry `entry` of the window's menu bar, or of the last
+// context menu shown in it, as the port reports it.
+void activate_menu_bar_entry(const AppHandle& app, std::string_view label, std::size_t entry);
+void activate_popup_entry(const AppHandle& app, std::string_view label, std::size_t entry);
+// A click on the icon of tray `index` (in the order the trays were shown).
+void click_tray(const AppHandle& app, std::size_t index, TrayClick click);
+// The memory that each web view's images, menus and trays may hold, from
+// now on (64 MiB unless changed).
+void set_page_memory_limit(const AppHandle& app, std::size_t bytes);
 
 // The schemes registered for the user so far, the links handed to the
 // default handler, and the opener's setting.

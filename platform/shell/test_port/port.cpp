@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/image/image.h"
 #include "platform/shell/test_port/recorder.h"
 
 namespace shell::test_port {
@@ -164,6 +165,51 @@ Result<> toggle_devtools(PortWindow* window) {
   return operate(window, "devtools", [](WindowRecord& record) { record.devtools_open = !record.devtools_open; });
 }
 
+Result<> toggle_fullscreen(PortWindow* window) {
+  return operate(window, "toggle fullscreen", [](WindowRecord& record) { record.fullscreen = !record.fullscreen; });
+}
+
+Result<> set_menu_bar(PortWindow* window, const MenuSpec* menu, MenuActivated on_activated) {
+  return operate(window, menu ? "menu bar" : "remove menu bar", [&](WindowRecord& record) {
+    record.menu_bar = menu ? std::optional<MenuSpec>(*menu) : std::nullopt;
+    record.menu_bar_activated = menu ? std::move(on_activated) : MenuActivated{};
+  });
+}
+
+Result<> popup_menu(PortWindow* window, const MenuSpec& menu, std::optional<MenuPosition> at,
+                    MenuActivated on_activated) {
+  return operate(window, "popup", [&](WindowRecord& record) {
+    record.popups.push_back(PopupRecord{menu, at, std::move(on_activated)});
+  });
+}
+
+std::string_view edit_name(EditCommand command) {
+  switch (command) {
+    case EditCommand::copy: return "copy";
+    case EditCommand::cut: return "cut";
+    case EditCommand::paste: return "paste";
+    case EditCommand::select_all: return "select all";
+    case EditCommand::undo: return "undo";
+    case EditCommand::redo: return "redo";
+  }
+  return "?";
+}
+
+Result<> edit(PortWindow* window, EditCommand command) {
+  return operate(window, "edit " + std::string(edit_name(command)), [](WindowRecord&) {});
+}
+
+Result<> show_about(PortWindow* window, const AboutSpec& about) {
+  return operate(window, "about", [&](WindowRecord& record) { record.about = about; });
+}
+
+// The desktop's own decoding, so that pages' image files read as they do there.
+Result<Image> decode_image(void*, std::span<const std::uint8_t> bytes, std::size_t max_rgba_bytes) {
+  auto picture = ::image::decode(bytes, max_rgba_bytes);
+  if (!picture) return fail(std::move(picture.error()));
+  return Image{std::move(picture->rgba), picture->width, picture->height};
+}
+
 Result<DesktopFacts> desktop_facts(void* self) { return of(self).desktop; }
 
 Result<WindowStatus> status(PortWindow* window) {
@@ -267,6 +313,12 @@ Port recording_port(Recorder& recorder) {
   port.toggle_maximize = toggle_maximize;
   port.toggle_devtools = toggle_devtools;
   port.desktop_facts = desktop_facts;
+  port.toggle_fullscreen = toggle_fullscreen;
+  port.set_menu_bar = set_menu_bar;
+  port.popup_menu = popup_menu;
+  port.edit = edit;
+  port.show_about = show_about;
+  port.decode_image = decode_image;
   port.request_close = request_close;
   port.eval = eval;
   port.export_tray = export_tray;
