@@ -44,20 +44,18 @@ Outcome new_image(const AppHandle& app, const Invocation& call) {
   return held(app, call, std::move(*image));
 }
 
-// Decodes an image file's bytes with the port; `unreadable` is the error
-// when they are no image it reads.
+// Decodes an image file's bytes with the port; the port's error (which never
+// quotes the bytes) after `source`. A picture larger than the page's whole
+// budget is stopped by the port before its pixels are made; one that fits
+// the budget but not what is left of it is refused as any resource is.
 Outcome decoded(const AppHandle& app, const Invocation& call, const std::vector<std::uint8_t>& bytes,
-                const std::string& unreadable) {
+                const std::string& source) {
   auto port = port_of(app);
   if (!port) return std::unexpected(port.error().message);
   if (!(*port)->decode_image) return std::unexpected(std::string("this desktop can't decode images"));
   const auto& budget = page_resources(app, call.webview_label).budget;
-  auto image = (*port)->decode_image((*port)->self, bytes, resources::remaining(*budget));
-  if (!image) {
-    if (image.error().message.find("more than") != std::string::npos)
-      return std::unexpected(resources::over_budget_message(*budget));
-    return std::unexpected(unreadable);
-  }
+  auto image = (*port)->decode_image((*port)->self, bytes, budget->limit);
+  if (!image) return std::unexpected(source + image.error().message);
   const auto pixels = rgba(*image);
   auto made = resources::make_image(std::vector<std::uint8_t>(pixels.begin(), pixels.end()), image->width,
                                     image->height, budget);
@@ -70,7 +68,7 @@ Outcome from_bytes(const AppHandle& app, const Invocation& call) {
   if (member == call.args.end() || member->is_null()) return std::unexpected("missing argument \"bytes\"");
   auto bytes = resources::byte_array(*member, "bytes", max_image_file_bytes);
   if (!bytes) return std::unexpected(bytes.error());
-  return decoded(app, call, *bytes, "the bytes are not an image this program can read");
+  return decoded(app, call, *bytes, "");
 }
 
 Outcome from_path(const AppHandle& app, const Invocation& call) {
@@ -78,7 +76,7 @@ Outcome from_path(const AppHandle& app, const Invocation& call) {
   if (!path) return std::unexpected(path.error());
   auto bytes = read_image_file(*path);
   if (!bytes) return std::unexpected(bytes.error());
-  return decoded(app, call, *bytes, "\"" + *path + "\" is not an image this program can read");
+  return decoded(app, call, *bytes, "\"" + *path + "\": ");
 }
 
 Outcome rgba_of(const AppHandle& app, const Invocation& call) {

@@ -25,10 +25,16 @@ std::string quoted(std::string_view path) { return "\"" + std::string(path) + "\
 std::expected<std::vector<std::uint8_t>, std::string> read_image_file(std::string_view path, std::size_t max_bytes) {
   if (path.find('\0') != std::string_view::npos) return std::unexpected(std::string("an image path can't hold NUL"));
   if (!path.starts_with('/')) return std::unexpected("the image path " + quoted(path) + " is not absolute");
-  // Non-blocking, so that a FIFO or device is refused rather than waited on.
-  Descriptor file{::open(std::string(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-  if (file.fd < 0) return std::unexpected(quoted(path) + " can't be opened: " + std::strerror(errno));
+  // Only a regular file is opened: opening a device or a FIFO can do
+  // something of its own. The file is checked again once open (it may have
+  // been replaced in between), and opened non-blocking so that nothing
+  // waits on whatever it turned into.
+  const std::string name(path);
   struct stat status {};
+  if (::stat(name.c_str(), &status) != 0) return std::unexpected(quoted(path) + " can't be opened: " + std::strerror(errno));
+  if (!S_ISREG(status.st_mode)) return std::unexpected(quoted(path) + " is not a regular file");
+  Descriptor file{::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+  if (file.fd < 0) return std::unexpected(quoted(path) + " can't be opened: " + std::strerror(errno));
   if (::fstat(file.fd, &status) != 0) return std::unexpected(quoted(path) + " can't be read: " + std::strerror(errno));
   if (!S_ISREG(status.st_mode)) return std::unexpected(quoted(path) + " is not a regular file");
   const std::string too_large = quoted(path) + " is larger than " + std::to_string(max_bytes / (1024 * 1024)) + " MiB";

@@ -64,7 +64,7 @@ TEST_F(PageResources, BadImageArgumentsAreRefusedWithTheirReasons) {
            Case{"new", {{"rgba", "AAAA"}, {"width", 1}, {"height", 1}}, "argument \"rgba\" must be an array of bytes"},
            Case{"from_bytes", json::object(), "missing argument \"bytes\""},
            Case{"from_bytes", {{"bytes", {137, 80, 1000}}}, "argument \"bytes\" must hold integers from 0 to 255"},
-           Case{"from_bytes", {{"bytes", {137, 80, 78, 71}}}, "the bytes are not an image this program can read"},
+           Case{"from_bytes", {{"bytes", {137, 80, 78, 71}}}, "not an image this program can read"},
            Case{"from_path", json::object(), "missing argument \"path\""},
            Case{"from_path", {{"path", "icon.png"}}, "the image path \"icon.png\" is not absolute"},
            Case{"from_path", {{"path", "/no/such/icon.png"}},
@@ -98,6 +98,9 @@ TEST_F(PageResources, ImageFilesAreDecodedFromTheirBytesOrTheirPath) {
   shell::test_port::set_page_memory_limit(app, 40);
   EXPECT_EQ(call(app, "plugin:image|from_bytes", {{"bytes", *png}}),
             error("the page's images, menus and trays would hold more than 40 bytes"));
+  shell::test_port::set_page_memory_limit(app, 15);
+  EXPECT_EQ(call(app, "plugin:image|from_bytes", {{"bytes", *png}}),
+            error("the picture is too large: its pixels would take more than 15 bytes"));
 }
 
 TEST_F(PageResources, FromPathReadsRegularFilesOnlyAndNeverQuotesThem) {
@@ -109,7 +112,7 @@ TEST_F(PageResources, FromPathReadsRegularFilesOnlyAndNeverQuotesThem) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 
   const json refused = call(app, "plugin:image|from_path", {{"path", text}});
-  EXPECT_EQ(refused, error("\"" + text + "\" is not an image this program can read"));
+  EXPECT_EQ(refused, error("\"" + text + "\": not an image this program can read"));
   EXPECT_EQ(refused.dump().find("secret"), std::string::npos);
   // A FIFO with no writer would block a reader: refused at once.
   EXPECT_EQ(call(app, "plugin:image|from_path", {{"path", fifo}}), error("\"" + fifo + "\" is not a regular file"));
