@@ -204,6 +204,29 @@ TEST_F(DesktopMenus, AMenuBarMovesTheWebViewDownAndIsReplacedAndTakenAway) {
   EXPECT_EQ(window->menu_bar_keys, nullptr);
 }
 
+// The first item of the bar's first submenu.
+GtkWidget* first_bar_item(GtkWidget* bar) {
+  GList* tops = gtk_container_get_children(GTK_CONTAINER(bar));
+  GtkWidget* submenu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(tops->data));
+  g_list_free(tops);
+  GList* items = gtk_container_get_children(GTK_CONTAINER(submenu));
+  GtkWidget* first = GTK_WIDGET(items->data);
+  g_list_free(items);
+  return first;
+}
+
+TEST_F(DesktopMenus, AChoiceFromABarReplacedMeanwhileIsDropped) {
+  const MenuSpec bar{{submenu("File", {item("Open")})}};
+  set_bar(&bar, [this](std::size_t entry) { chosen.push_back(entry); });
+  gtk_widget_activate(first_bar_item(window->menu_bar));  // as a click does; told from the loop
+  // Waiting for the new bar's keys runs the loop past the choice's turn.
+  set_bar(&bar, [this](std::size_t entry) { chosen.push_back(100 + entry); });
+  EXPECT_TRUE(chosen.empty()) << "the old bar's choice was told";
+  gtk_widget_activate(first_bar_item(window->menu_bar));
+  ASSERT_TRUE(run_until([&] { return !chosen.empty(); }));
+  EXPECT_EQ(chosen, (std::vector<std::size_t>{101}));
+}
+
 TEST_F(DesktopMenus, ACheckItemInTheBarKeepsTheMarkItWasGiven) {
   const MenuSpec bar{{submenu("View", {check("Wrap", true, control("w"))})}};
   set_bar(&bar, [this](std::size_t entry) { chosen.push_back(entry); });
