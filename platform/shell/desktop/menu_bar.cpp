@@ -21,6 +21,7 @@ void take_bar_away(PortWindow& window) {
     gtk_window_remove_accel_group(window.window, window.menu_bar_keys);
     g_clear_object(&window.menu_bar_keys);
   }
+  window.menu_bar_activated.reset();
 }
 
 }  // namespace
@@ -30,14 +31,16 @@ Result<> set_menu_bar(PortWindow* window, const MenuSpec* menu, MenuActivated on
   take_bar_away(*window);
   if (menu == nullptr) return {};
 
-  // A choice is told from the loop, once GTK has closed the menu; the
-  // callback stays alive for that even if the bar is replaced meanwhile.
-  auto activated = std::make_shared<const MenuActivated>(std::move(on_activated));
-  auto chosen = std::make_shared<const EntryChosen>([activated](std::size_t entry) {
-    call_on_main([activated, entry] {
-      if (*activated) (*activated)(entry);
-    });
-  });
+  // A choice is told from the loop, once GTK has closed the menu, unless
+  // this bar has been replaced or taken away by then: its entry numbers
+  // would name another menu's entries.
+  window->menu_bar_activated = std::make_shared<const MenuActivated>(std::move(on_activated));
+  auto chosen = std::make_shared<const EntryChosen>(
+      [activated = std::weak_ptr(window->menu_bar_activated)](std::size_t entry) {
+        call_on_main([activated, entry] {
+          if (auto current = activated.lock(); current && *current) (*current)(entry);
+        });
+      });
   window->menu_bar_keys = gtk_accel_group_new();
   gtk_window_add_accel_group(window->window, window->menu_bar_keys);
   window->menu_bar = gtk_menu_bar_new();

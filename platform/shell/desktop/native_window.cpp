@@ -94,6 +94,7 @@ void on_destroy(GtkWidget*, gpointer data) {
     gtk_widget_destroy(window->about);
   }
   g_clear_object(&window->menu_bar_keys);
+  window->menu_bar_activated.reset();
   window->window = nullptr;
   window->view = nullptr;
   window->content = nullptr;

@@ -6,6 +6,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <memory>
+
 #include "platform/shell/port.h"
 
 namespace shell {
@@ -18,6 +20,9 @@ struct PortWindow {
   // the window while the bar is shown); none without a bar.
   GtkWidget* menu_bar = nullptr;
   GtkAccelGroup* menu_bar_keys = nullptr;
+  // Whom the bar's choices go to; a choice still on its way to the loop
+  // when the bar is replaced or the window goes is dropped with it.
+  std::shared_ptr<const MenuActivated> menu_bar_activated;
   GtkWidget* about = nullptr;  // the open About dialog
   WindowSignals signals;
   int last_width = 0, last_height = 0, last_x = 0, last_y = 0;

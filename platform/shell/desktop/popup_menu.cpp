@@ -109,8 +109,11 @@ Result<> popup_menu(PortWindow* window, const MenuSpec& menu, std::optional<Menu
   gdk_event_free(trigger);
   if (!gtk_widget_get_visible(popup->menu)) {
     // GTK shows no menu that can't take the grab (another program holds it).
+    // Its end is now, unless a "deactivate" on the way has scheduled it.
+    const bool scheduled = popup->closing;
     popup->closing = true;
-    finish(popup.release());
+    OpenPopup* failed = popup.release();
+    if (!scheduled) finish(failed);
     return fail("the menu could not be shown: the pointer or keyboard is held elsewhere");
   }
   shown_popup = popup.release();  // freed by finish, after "deactivate"

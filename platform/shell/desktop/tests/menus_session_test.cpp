@@ -163,6 +163,7 @@ class DesktopMenus : public testing::Test {
 TEST_F(DesktopMenus, AMenuBarMovesTheWebViewDownAndIsReplacedAndTakenAway) {
   const shell::WindowFacts bare = view_facts();
   EXPECT_EQ(bare.webview_position.y, 0);
+  ASSERT_EQ(gtk_window_get_focus(window->window), GTK_WIDGET(window->view));
 
   const MenuSpec first{{submenu("File", {item("Open", control("o")), check("Wrap", true), separator(),
                                          item("Odd key", Accelerator{.key = "NoSuchKeyName"})}),
@@ -174,6 +175,7 @@ TEST_F(DesktopMenus, AMenuBarMovesTheWebViewDownAndIsReplacedAndTakenAway) {
   ASSERT_TRUE(run_until([&] { return view_facts().webview_size.height + bar_height == bare.webview_size.height; }))
       << "the bar's height was not taken from the web view";
   EXPECT_EQ(view_facts().webview_size.width, bare.webview_size.width);
+  EXPECT_EQ(gtk_window_get_focus(window->window), GTK_WIDGET(window->view)) << "the bar took the focus";
 
   // The accelerator is active while the window has the focus; the choice
   // comes from the loop.
@@ -200,6 +202,29 @@ TEST_F(DesktopMenus, AMenuBarMovesTheWebViewDownAndIsReplacedAndTakenAway) {
     return facts.webview_position.y == 0 && facts.webview_size.height == bare.webview_size.height;
   })) << "the web view did not take the bar's room back";
   EXPECT_EQ(window->menu_bar_keys, nullptr);
+}
+
+// The first item of the bar's first submenu.
+GtkWidget* first_bar_item(GtkWidget* bar) {
+  GList* tops = gtk_container_get_children(GTK_CONTAINER(bar));
+  GtkWidget* submenu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(tops->data));
+  g_list_free(tops);
+  GList* items = gtk_container_get_children(GTK_CONTAINER(submenu));
+  GtkWidget* first = GTK_WIDGET(items->data);
+  g_list_free(items);
+  return first;
+}
+
+TEST_F(DesktopMenus, AChoiceFromABarReplacedMeanwhileIsDropped) {
+  const MenuSpec bar{{submenu("File", {item("Open")})}};
+  set_bar(&bar, [this](std::size_t entry) { chosen.push_back(entry); });
+  gtk_widget_activate(first_bar_item(window->menu_bar));  // as a click does; told from the loop
+  // Waiting for the new bar's keys runs the loop past the choice's turn.
+  set_bar(&bar, [this](std::size_t entry) { chosen.push_back(100 + entry); });
+  EXPECT_TRUE(chosen.empty()) << "the old bar's choice was told";
+  gtk_widget_activate(first_bar_item(window->menu_bar));
+  ASSERT_TRUE(run_until([&] { return !chosen.empty(); }));
+  EXPECT_EQ(chosen, (std::vector<std::size_t>{101}));
 }
 
 TEST_F(DesktopMenus, ACheckItemInTheBarKeepsTheMarkItWasGiven) {
@@ -344,6 +369,20 @@ TEST_F(DesktopMenus, APopupIsPlacedAtThePointGivenOrAtThePointer) {
     press_keys({"Escape"});
     EXPECT_TRUE(run_until([] { return !any_menu_exists(); }));
   }
+}
+
+TEST_F(DesktopMenus, AnOpenPopupAndTheAboutDialogGoWithTheirWindow) {
+  ASSERT_TRUE(desktop::show_about(window, shell::AboutSpec{.name = "Sorbenta", .version = "1"}));
+  const MenuSpec bar{{submenu("File", {item("Open", control("o"))})}};
+  set_bar(&bar, [this](std::size_t entry) { chosen.push_back(entry); });
+  popup(MenuSpec{{item("First")}});
+  gtk_widget_destroy(GTK_WIDGET(window->window));
+  EXPECT_TRUE(run_until([&] { return window == nullptr && !any_menu_exists(); })) << "a menu stayed";
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* each = toplevels; each != nullptr; each = each->next)
+    EXPECT_FALSE(GTK_IS_ABOUT_DIALOG(each->data)) << "the About dialog stayed";
+  g_list_free(toplevels);
+  EXPECT_TRUE(chosen.empty());
 }
 
 TEST_F(DesktopMenus, APopupNeedsAShownWindow) {
