@@ -8,51 +8,17 @@
 
 #include <nlohmann/json.hpp>
 
-#include "context/permissions/permissions.h"
-#include "context/service_hosts.h"
+#include "bench/support/recording_dashboard.h"
 #include "platform/shell/resources/menu_render.h"
 #include "platform/shell/state.h"
-#include "platform/shell/test_port/driver.h"
 
 namespace {
 
 using nlohmann::json;
 
-const std::string page = "https://" + std::string(service_hosts.web_host) + "/dashboard/conversations";
+using bench_support::exchange;
 
-shell::test_port::BuiltApp& dashboard() {
-  static shell::test_port::BuiltApp built = [] {
-    shell::AppContext context;
-    context.config.identifier = "org.morvane.sorbenta";
-    context.permissions = context::build_permission_authority();
-    shell::AppBuilder builder = shell::app_builder_default();
-    shell::set_setup_hook(builder, [](shell::AppHandle app) -> shell::Result<> {
-      auto main = shell::build_window(app, shell::window_builder("main", *url::parse(page)));
-      if (!main) return std::unexpected(main.error());
-      return {};
-    });
-    return shell::test_port::build_app(std::move(builder), std::move(context));
-  }();
-  return built;
-}
-
-std::string body(const char* command, const json& args) {
-  const shell::AppHandle& app = dashboard().app;
-  return json{{"key", shell::test_port::webview_key(app, "main")},
-              {"cmd", command},
-              {"args", args},
-              {"from", "https://" + std::string(service_hosts.web_host)}}
-      .dump();
-}
-
-// The reply text of one call; the recording port's records of it are dropped.
-std::string exchange(const std::string& request) {
-  const shell::AppHandle& app = dashboard().app;
-  auto reply = shell::test_port::post_page_message(app, "main", page, request);
-  const_cast<shell::test_port::WindowRecord*>(shell::test_port::window_record(app, "main"))->messages.clear();
-  shell::test_port::clear_journal(app);
-  return reply.value_or("");
-}
+std::string body(const char* command, const json& args) { return bench_support::dashboard_request(command, args); }
 
 // The result of one call.
 json send(const std::string& request) {
@@ -115,7 +81,7 @@ void BM_MenuBuild100(benchmark::State& state) {
     }
     const json menu = send(new_menu);
     send(body("plugin:menu|append", {{"rid", menu[0]}, {"kind", "Menu"}, {"items", pairs}}));
-    const auto& tables = dashboard().app.state->resources.tables;
+    const auto& tables = bench_support::dashboard().state->resources.tables;
     const auto& node = std::get<shell::resources::NodePtr>(tables.webviews.at("main").held.at(menu[0].get<std::uint32_t>()));
     const shell::resources::MenuRendering rendering = shell::resources::render_menu(node);
     entries += rendering.spec.entries.size();
@@ -137,7 +103,7 @@ void BM_MenuRender100(benchmark::State& state) {
     pairs.push_back({made[0], i % 10 == 0 ? "Check" : "MenuItem"});
   }
   const json menu = send(body("plugin:menu|new", {{"kind", "Menu"}, {"options", {{"items", pairs}}}}));
-  const auto& tables = dashboard().app.state->resources.tables;
+  const auto& tables = bench_support::dashboard().state->resources.tables;
   const auto node = std::get<shell::resources::NodePtr>(tables.webviews.at("main").held.at(menu[0].get<std::uint32_t>()));
   for (auto _ : state) {
     const shell::resources::MenuRendering rendering = shell::resources::render_menu(node);
