@@ -8,7 +8,7 @@
 namespace shell {
 namespace {
 
-// The spec of the tray as its record says; renders its menu anew.
+// The TraySpec that the tray's record gives, its menu rendered anew.
 TraySpec spec_of(resources::PageTray& tray) {
   TraySpec spec;
   spec.id = tray.id;

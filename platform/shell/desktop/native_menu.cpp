@@ -23,7 +23,7 @@ struct ItemBinding {
 void on_item_activate(GtkMenuItem* item, gpointer data) {
   auto* binding = static_cast<ItemBinding*>(data);
   if (GTK_IS_CHECK_MENU_ITEM(item)) {
-    // GTK has flipped the mark already. The spec's mark goes back, without
+    // GTK has flipped the mark already. The MenuSpec's mark goes back, without
     // its own "activate" being heard as a second choice.
     g_signal_handlers_block_by_func(item, reinterpret_cast<gpointer>(on_item_activate), data);
     gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), binding->checked ? TRUE : FALSE);

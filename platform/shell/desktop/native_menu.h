@@ -30,7 +30,7 @@ std::optional<AcceleratorKeys> accelerator_keys(const Accelerator& accelerator);
 // submenu before its children), shown. With `keys`, the accelerators are
 // added to that group, which activates them while its window has the
 // focus; without, they are only shown beside the text. A check item shows
-// the spec's mark, also after it is activated: the one who handles the
+// the MenuSpec's mark, also after it is activated: the one who handles the
 // choice decides the new mark and builds the menu again.
 void fill_menu(GtkMenuShell* shell, const std::vector<MenuEntrySpec>& entries, GtkAccelGroup* keys,
                std::shared_ptr<const EntryChosen> chosen);

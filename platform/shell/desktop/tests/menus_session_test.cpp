@@ -236,7 +236,7 @@ TEST_F(DesktopMenus, ACheckItemInTheBarKeepsTheMarkItWasGiven) {
   GtkWidget* view_item = GTK_WIDGET(gtk_container_get_children(GTK_CONTAINER(window->menu_bar))->data);
   GtkMenuShell* view_menu = GTK_MENU_SHELL(gtk_menu_item_get_submenu(GTK_MENU_ITEM(view_item)));
   GList* items = gtk_container_get_children(GTK_CONTAINER(view_menu));
-  EXPECT_TRUE(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(items->data))) << "the mark is the spec's";
+  EXPECT_TRUE(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(items->data))) << "the mark is the MenuSpec's";
   g_list_free(items);
 }
 
