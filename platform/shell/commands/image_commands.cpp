@@ -80,9 +80,7 @@ Outcome from_path(const AppHandle& app, const Invocation& call) {
 }
 
 Outcome rgba_of(const AppHandle& app, const Invocation& call) {
-  auto rid = rid_argument(call.args);
-  if (!rid) return std::unexpected(rid.error());
-  auto image = caller_image(app, call, Json(*rid));
+  auto image = image_argument(app, call);
   if (!image) return std::unexpected(image.error());
   const auto pixels = rgba((*image)->image);
   Json bytes = Json::array();
@@ -91,9 +89,7 @@ Outcome rgba_of(const AppHandle& app, const Invocation& call) {
 }
 
 Outcome size_of(const AppHandle& app, const Invocation& call) {
-  auto rid = rid_argument(call.args);
-  if (!rid) return std::unexpected(rid.error());
-  auto image = caller_image(app, call, Json(*rid));
+  auto image = image_argument(app, call);
   if (!image) return std::unexpected(image.error());
   return Json{{"width", (*image)->image.width}, {"height", (*image)->image.height}};
 }

@@ -81,9 +81,7 @@ Json replaced(const AppHandle& app, const Invocation& call, const NodePtr& previ
 }
 
 Outcome set_as_window_menu(const AppHandle& app, const Invocation& call) {
-  auto rid = rid_argument(call.args);
-  if (!rid) return std::unexpected(rid.error());
-  auto menu = caller_node(app, call, *rid, "Menu");
+  auto menu = node_argument(app, call, "Menu");
   if (!menu) return std::unexpected(menu.error());
   auto window = window_argument(app, call);
   if (!window) return std::unexpected(window.error());
@@ -93,9 +91,7 @@ Outcome set_as_window_menu(const AppHandle& app, const Invocation& call) {
 }
 
 Outcome set_as_app_menu(const AppHandle& app, const Invocation& call) {
-  auto rid = rid_argument(call.args);
-  if (!rid) return std::unexpected(rid.error());
-  auto menu = caller_node(app, call, *rid, "Menu");
+  auto menu = node_argument(app, call, "Menu");
   if (!menu) return std::unexpected(menu.error());
   auto previous = set_app_menu(app, bar_of_caller(app, call, *menu));
   if (!previous) return std::unexpected(previous.error().message);
@@ -105,9 +101,7 @@ Outcome set_as_app_menu(const AppHandle& app, const Invocation& call) {
 // Another system's application menu has a Window and a Help submenu; this
 // desktop has none: the rid is checked and nothing else happens.
 Outcome other_system_submenu(const AppHandle& app, const Invocation& call) {
-  auto rid = rid_argument(call.args);
-  if (!rid) return std::unexpected(rid.error());
-  auto submenu = caller_node(app, call, *rid, "Submenu");
+  auto submenu = node_argument(app, call, "Submenu");
   if (!submenu) return std::unexpected(submenu.error());
   return Json(nullptr);
 }

@@ -22,6 +22,16 @@ Found<std::uint32_t> rid_value(const Json& value, const std::string& what) {
   return static_cast<std::uint32_t>(value.get<std::uint64_t>());
 }
 
+// The caller's resource of `rid` held as a `T`; `kind` names T in the error.
+template <class T>
+Found<T> caller_resource_as(const AppHandle& app, const Invocation& call, std::uint32_t rid, std::string_view kind) {
+  auto resource = caller_resource(app, call, rid);
+  if (!resource) return std::unexpected(resource.error());
+  auto* held = std::get_if<T>(&*resource);
+  if (!held) return std::unexpected(not_of_kind(rid, *resource, kind));
+  return *held;
+}
+
 }  // namespace
 
 Found<std::uint32_t> rid_argument(const Json& args, const char* name) {
@@ -48,24 +58,24 @@ Found<std::shared_ptr<resources::ImageResource>> caller_image(const AppHandle& a
                                                               const Json& rid_json) {
   auto rid = rid_value(rid_json, "an image");
   if (!rid) return std::unexpected(rid.error());
-  auto resource = caller_resource(app, call, *rid);
-  if (!resource) return std::unexpected(resource.error());
-  auto* image = std::get_if<std::shared_ptr<resources::ImageResource>>(&*resource);
-  if (!image) return std::unexpected(not_of_kind(*rid, *resource, "Image"));
-  return *image;
+  return caller_resource_as<std::shared_ptr<resources::ImageResource>>(app, call, *rid, "Image");
+}
+
+Found<std::shared_ptr<resources::ImageResource>> image_argument(const AppHandle& app, const Invocation& call) {
+  auto rid = rid_argument(call.args);
+  if (!rid) return std::unexpected(rid.error());
+  return caller_resource_as<std::shared_ptr<resources::ImageResource>>(app, call, *rid, "Image");
 }
 
 Found<resources::NodePtr> caller_node(const AppHandle& app, const Invocation& call, std::uint32_t rid,
                                       std::optional<std::string_view> kind) {
-  auto resource = caller_resource(app, call, rid);
-  if (!resource) return std::unexpected(resource.error());
-  auto* node = std::get_if<resources::NodePtr>(&*resource);
-  if (!node) return std::unexpected(not_of_kind(rid, *resource, kind.value_or("menu item")));
+  auto node = caller_resource_as<resources::NodePtr>(app, call, rid, kind.value_or("menu item"));
+  if (!node) return node;
   if (kind && resources::menu_kind_name((*node)->kind) != *kind) {
     if (!resources::menu_kind_named(*kind)) return std::unexpected("unknown menu kind \"" + std::string(*kind) + "\"");
-    return std::unexpected(not_of_kind(rid, *resource, *kind));
+    return std::unexpected(not_of_kind(rid, resources::Resource(*node), *kind));
   }
-  return *node;
+  return node;
 }
 
 Found<resources::NodePtr> caller_item(const AppHandle& app, const Invocation& call, const Json& pair) {
@@ -77,21 +87,21 @@ Found<resources::NodePtr> caller_item(const AppHandle& app, const Invocation& ca
 }
 
 Found<resources::NodePtr> node_argument(const AppHandle& app, const Invocation& call) {
-  auto rid = rid_argument(call.args);
-  if (!rid) return std::unexpected(rid.error());
   auto kind = text_argument(call.args, "kind");
   if (!kind) return std::unexpected(kind.error());
-  return caller_node(app, call, *rid, *kind);
+  return node_argument(app, call, *kind);
+}
+
+Found<resources::NodePtr> node_argument(const AppHandle& app, const Invocation& call, std::string_view kind) {
+  auto rid = rid_argument(call.args);
+  if (!rid) return std::unexpected(rid.error());
+  return caller_node(app, call, *rid, kind);
 }
 
 Found<std::shared_ptr<resources::PageTray>> tray_argument(const AppHandle& app, const Invocation& call) {
   auto rid = rid_argument(call.args);
   if (!rid) return std::unexpected(rid.error());
-  auto resource = caller_resource(app, call, *rid);
-  if (!resource) return std::unexpected(resource.error());
-  auto* tray = std::get_if<std::shared_ptr<resources::PageTray>>(&*resource);
-  if (!tray) return std::unexpected(not_of_kind(*rid, *resource, "TrayIcon"));
-  return *tray;
+  return caller_resource_as<std::shared_ptr<resources::PageTray>>(app, call, *rid, "TrayIcon");
 }
 
 resources::MenuBuilding caller_menu_building(const AppHandle& app, const Invocation& call) {

@@ -28,6 +28,8 @@ Found<resources::Resource> caller_resource(const AppHandle& app, const Invocatio
 // The caller's image of a rid value (a JSON number).
 Found<std::shared_ptr<resources::ImageResource>> caller_image(const AppHandle& app, const Invocation& call,
                                                               const Json& rid);
+// The caller's image of the call's rid.
+Found<std::shared_ptr<resources::ImageResource>> image_argument(const AppHandle& app, const Invocation& call);
 // The caller's menu node of `rid`, which must be of kind `kind` (a page's
 // kind name) when one is given.
 Found<resources::NodePtr> caller_node(const AppHandle& app, const Invocation& call, std::uint32_t rid,
@@ -36,6 +38,8 @@ Found<resources::NodePtr> caller_node(const AppHandle& app, const Invocation& ca
 Found<resources::NodePtr> caller_item(const AppHandle& app, const Invocation& call, const Json& pair);
 // The node named by the call's {rid, kind}.
 Found<resources::NodePtr> node_argument(const AppHandle& app, const Invocation& call);
+// The node of the call's rid, which must be of kind `kind`.
+Found<resources::NodePtr> node_argument(const AppHandle& app, const Invocation& call, std::string_view kind);
 // The caller's page tray of the call's rid.
 Found<std::shared_ptr<resources::PageTray>> tray_argument(const AppHandle& app, const Invocation& call);
 

@@ -9,13 +9,17 @@
 #include "platform/acl/remote_origin.h"
 #include "platform/shell/bridge/dispatch.h"
 #include "platform/shell/test_port/driver.h"
+#include "platform/shell/tests/page_calls.h"
 
 namespace {
 
 using nlohmann::json;
+using page_calls::call;
+using page_calls::error;
+using page_calls::ok;
 using shell::test_port::window_record;
 
-constexpr std::string_view page = "https://www.example.test/dashboard";
+constexpr std::string_view page = page_calls::dashboard;
 
 constexpr const char* granted[] = {
     "available_monitors", "current_monitor", "cursor_position", "get_all_windows", "inner_position", "inner_size",
@@ -53,20 +57,6 @@ shell::test_port::BuiltApp app_with_windows() {
   });
   return shell::test_port::build_app(std::move(builder), context());
 }
-
-// The reply to `command` with `args` from the page in window `label`.
-json call(const shell::AppHandle& app, std::string_view command, const json& args = json::object(),
-          std::string_view label = "main") {
-  const json body = {{"key", shell::test_port::webview_key(app, label)},
-                     {"cmd", command},
-                     {"args", args},
-                     {"from", "https://www.example.test"}};
-  const auto reply = shell::test_port::post_page_message(app, label, std::string(page), body.dump());
-  return reply ? json::parse(*reply) : json("(no reply)");
-}
-
-json ok(json value) { return json{{"ok", std::move(value)}}; }
-json error(std::string text) { return json{{"error", std::move(text)}}; }
 
 class WindowCommands : public testing::Test {
  protected:
