@@ -25,8 +25,11 @@ endfunction()
 # sorbenta_fuzz_target(NAME SOURCES ... LIBS ... [SEEDS folder])
 # A libFuzzer target, built only with SORBENTA_FUZZ=ON and clang. CTest runs
 # each one briefly as a smoke test (label "fuzz"); long runs are done by hand.
-# SEEDS names a folder of typical inputs that each run starts from; the
-# inputs the run finds go to a corpus folder in the build tree.
+# The smoke run is bounded by time, not by a count of inputs, so that a busy
+# machine makes it find less rather than take longer; an input that takes
+# longer than the per-input limit is a finding (a crash of the run), not a
+# hung test. SEEDS names a folder of typical inputs that each run starts
+# from; the inputs the run finds go to a corpus folder in the build tree.
 function(sorbenta_fuzz_target name)
   cmake_parse_arguments(F "" "SEEDS" "SOURCES;LIBS;ARGS" ${ARGN})
   if(NOT SORBENTA_FUZZ)
@@ -41,7 +44,7 @@ function(sorbenta_fuzz_target name)
     set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus ${F_SEEDS})
     file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
   endif()
-  add_test(NAME ${name} COMMAND ${name} -runs=20000 -max_len=4096 ${F_ARGS} ${corpus})
+  add_test(NAME ${name} COMMAND ${name} -max_total_time=5 -timeout=10 -max_len=4096 ${F_ARGS} ${corpus})
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
 endfunction()
 

@@ -6,7 +6,8 @@
 // stop it). The loader tells the picture's size before it makes any pixels
 // ("size-prepared"); a picture over the limit is stopped there by asking for
 // a size of 0 x 0, which the loaders treat as a fatal error. The size is
-// checked again on the finished picture.
+// checked again on the finished picture. An ICO file's directory is read
+// here first (ico_directory.h): its loader trusts the offsets it declares.
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/image/ico_directory.h"
 #include "platform/image/image.h"
 
 namespace image {
@@ -92,6 +94,13 @@ std::expected<Picture, std::string> decode(std::span<const std::uint8_t> bytes, 
   if (bytes.empty()) return std::unexpected("no image bytes");
   const char* format = format_of(bytes);
   if (!format) return std::unexpected(unreadable);
+  if (std::string_view(format) == "ico") {
+    switch (check_ico_directory(bytes, max_rgba_bytes)) {
+      case IcoVerdict::sound: break;
+      case IcoVerdict::unreadable: return std::unexpected(unreadable);
+      case IcoVerdict::too_large: return std::unexpected(too_large_error(max_rgba_bytes));
+    }
+  }
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(format, nullptr);
   if (!loader) return std::unexpected(unreadable);
   SizeGuard guard{max_rgba_bytes, false};

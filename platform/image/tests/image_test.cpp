@@ -96,6 +96,44 @@ TEST(Image, BytesThatAreNoImageGiveAnErrorThatDoesNotQuoteThem) {
   EXPECT_EQ(image::decode({}, generous).error(), "no image bytes");
 }
 
+// An ICO file's directory is checked before the loader reads it: an entry
+// outside the file, or declaring more pixels than allowed, is refused.
+TEST(Image, IcoDirectoriesAreCheckedAgainstTheFileAndTheLimit) {
+  const auto sound = saved_as("ico", true, 4, 4);  // one entry at 6; its bitmap header at 22
+  ASSERT_EQ(sound[4], 1);
+  const auto patched = [&](std::size_t at, std::uint32_t value, int width) {
+    auto bytes = sound;
+    for (int i = 0; i < width; ++i) bytes[at + std::size_t(i)] = std::uint8_t(value >> (8 * i));
+    return bytes;
+  };
+  const std::string unreadable = "not an image this program can read";
+  const std::string too_large = "the picture is too large: its pixels would take more than 4194304 bytes";
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"no entries", patched(4, 0, 2), unreadable},
+      {"more entries than bytes", patched(4, 0xffff, 2), unreadable},
+      {"data far past the end", patched(18, 0x7fffffd7, 4), unreadable},
+      {"data running past the end", patched(14, std::uint32_t(sound.size()), 4), unreadable},
+      {"data inside the directory", patched(18, 6, 4), unreadable},
+      {"no data", patched(14, 0, 4), unreadable},
+      {"a bitmap wider than allowed", patched(22 + 4, 0x40000000, 4), too_large},
+      {"a bitmap taller than allowed", patched(22 + 8, 0x7ffffff0, 4), too_large},
+      {"a bitmap of no width", patched(22 + 4, 0, 4), unreadable},
+  };
+  for (const Case& c : cases) {
+    const auto result = image::decode(c.bytes, 4u << 20);
+    ASSERT_FALSE(result) << c.what;
+    EXPECT_EQ(result.error(), c.error) << c.what;
+  }
+  EXPECT_EQ(image::decode(sound, 4 * 4 * 4 - 1).error(),
+            "the picture is too large: its pixels would take more than 63 bytes");
+  EXPECT_TRUE(image::decode(sound, 4 * 4 * 4));
+}
+
 TEST(Image, EncodingRefusesPixelsThatDoNotMatchTheSize) {
   EXPECT_FALSE(image::encode_png(pixels, 2, 2));
   EXPECT_FALSE(image::encode_png(pixels, 0, 6));
