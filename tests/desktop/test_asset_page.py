@@ -69,14 +69,27 @@ def test(session):
     window = wait_for(lambda: session.find_window(TITLE), "the window to appear")
     wait_for(lambda: session.is_viewable(window), "the window to be shown")
     shot = os.path.join(session.root, "start-page.png")
-    subprocess.run(["import", "-display", session.env["DISPLAY"], "-window", "root", shot], check=True,
-                   env=session.env, capture_output=True)
-    keep = os.environ.get("SORBENTA_SCREENSHOT")
-    if keep:
-        shutil.copyfile(shot, keep)
-    # A rendered page has text, logos and anti-aliasing: many colours, where
-    # an empty or failed view has a handful.
-    check(colours_in(shot) > 50, f"the screenshot has only {colours_in(shot)} colours")
+
+    colours = [0]
+
+    def rendered():
+        # A rendered page has text, logos and anti-aliasing: many colours,
+        # where an empty or failed view has a handful. The page is painted a
+        # moment after it has loaded, so the screenshot is taken again until
+        # it shows the page.
+        subprocess.run(["import", "-display", session.env["DISPLAY"], "-window", "root", shot], check=True,
+                       env=session.env, capture_output=True)
+        colours[0] = colours_in(shot)
+        return colours[0] > 50
+
+    try:
+        wait_for(rendered, "a screenshot that shows the page")
+    except Failure as failure:
+        raise Failure(f"{failure}: the last one has only {colours[0]} colours") from None
+    finally:
+        keep = os.environ.get("SORBENTA_SCREENSHOT")
+        if keep and os.path.exists(shot):
+            shutil.copyfile(shot, keep)
 
 
 if __name__ == "__main__":

@@ -95,10 +95,16 @@ def test(session, domain):
                  "the conversation page request")
         check(first.poll() is None, f"the first instance ended: {session.stderr_of(first)}")
 
+        # The conversation page came after every click and the refused
+        # navigation: nothing more was handed over, nothing left for the
+        # outside host meanwhile.
+        check(sorted(read_lines(opened)) == sorted(OPENED), f"handed to the default handler: {read_lines(opened)}")
+        check(not left(), f"the window was let out to another host: {recorder.requests}")
+
         # The desktop starts the program for a link: followed on start, while
         # the start page may still be loading.
         first.terminate()
-        first.wait(timeout=30)
+        wait_for(lambda: first.poll() is not None, "the first instance to end on SIGTERM")
         session.launch("sorbenta://conversation/7")
         wait_for(lambda: recorder.seen(web_host, "/dashboard/conversations?conversation_id=7"),
                  "the conversation page request of a first launch with a link")

@@ -34,7 +34,7 @@ from gi.repository import Gio, GLib  # noqa: E402
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, here)
 sys.path.insert(0, os.path.join(here, "..", "..", "platform", "shell", "desktop", "tests"))
-from harness import check, main, wait_for  # noqa: E402
+from harness import LIMIT, check, main, wait_for  # noqa: E402
 from service_stub import Recorder, enter_namespace, inside_namespace, prepare_network, serve_https  # noqa: E402
 from test_tray import FakeHost  # noqa: E402
 
@@ -55,7 +55,7 @@ class HandOverWatch:
         self.bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.Monitoring",
                            "BecomeMonitor",
                            GLib.Variant("(asu)", (["type='method_call',interface='org.morvane.SingleInstance'"], 0)),
-                           None, Gio.DBusCallFlags.NONE, 10000, None)
+                           None, Gio.DBusCallFlags.NONE, int(LIMIT * 1000), None)
 
     def _filter(self, connection, message, incoming):
         if not incoming or message.get_message_type() != Gio.DBusMessageType.METHOD_CALL:
@@ -83,7 +83,8 @@ def windows_of(session):
 
 def hold(seconds, invariant, what):
     """Checks `invariant` until `seconds` have passed: nothing to wait for
-    here, the point is that nothing happens for that long."""
+    here, the point is that nothing happens for that long (a time of the
+    clock, which a busy machine does not stretch)."""
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         check(invariant(), what)
@@ -167,7 +168,7 @@ def test_bound(session, service):
     os.kill(first.pid, signal.SIGSTOP)
     started = time.monotonic()
     second = session.launch("sorbenta://inbox/45")
-    wait_for(lambda: second.poll() is not None, "the waiting launch to give up", limit=ANSWER_BOUND + 30)
+    wait_for(lambda: second.poll() is not None, "the waiting launch to give up", limit=ANSWER_BOUND + LIMIT)
     waited = time.monotonic() - started
     stderr = session.stderr_of(second)
     check(second.returncode == 101, f"the launch that gave up ended with {second.returncode}: {stderr}")

@@ -111,8 +111,10 @@ def test(session):
     wait_for(lambda: program.poll() is not None, "the program to end on \"Quit\"")
     check(program.returncode == 0, f"\"Quit\" ended the program with {program.returncode}: "
                                    f"{session.stderr_of(program)}")
-    check(not host.has_owner(service), f"{service} is still on the bus")
-    check(not host.has_owner("org.morvane.sorbenta"), "the single-instance claim is still held")
+    # The bus lets go of an ended program's names once it has seen the
+    # connection close, which may come after our question.
+    wait_for(lambda: not host.has_owner(service), f"{service} to leave the bus")
+    wait_for(lambda: not host.has_owner("org.morvane.sorbenta"), "the single-instance claim to be let go")
 
 
 if __name__ == "__main__":

@@ -17,7 +17,7 @@ DOCUMENTS = ("bridged", "without-core")
 
 def test(session):
     report_path = os.path.join(session.root, "report.jsonl")
-    code, stderr = session.run(report_path, limit=120)
+    code, stderr = session.run(report_path)
     check(code == 0, f"the probe ended with {code}: {stderr}")
     check(os.path.exists(report_path), f"the probe wrote no report: {stderr}")
     with open(report_path) as report:

@@ -130,7 +130,11 @@ TEST_F(Launch, RefusalsAndBadArgumentsLaunchNothing) {
     ASSERT_FALSE(answer.has_value());
     EXPECT_EQ(answer.error().rfind(c.error, 0), 0u) << answer.error();
   }
-  EXPECT_TRUE(recorded().empty());
+  // A launch is a process of its own that records later: one allowed link
+  // opened after the refusals and recorded shows that their moment has passed.
+  ASSERT_TRUE(run("open_url", {{"url", "https://example.com/after"}}, scopes));
+  ASSERT_TRUE(spin_until([] { return !recorded().empty(); }));
+  EXPECT_EQ(recorded(), std::vector<std::string>{"https://example.com/after"});
 }
 
 // A file manager of the test's own on a second connection.

@@ -141,12 +141,19 @@ TEST(SingleInstance, ALaunchWaitingOnAnOwnerThatLeavesClaimsTheName) {
   Process first, second;
   ASSERT_TRUE(first.launch(id, {"/usr/bin/sorbenta"}).value().claim);
   // The first instance is stopped; it ends (killed) while the launch waits.
+  // Should the call never arrive, the launch gives up at its bound and the
+  // killer stops looking.
+  std::atomic<bool> launch_returned = false;
   std::thread killer([&] {
-    while (!first.has_waiting_call()) std::this_thread::sleep_for(1ms);
+    while (!first.has_waiting_call()) {
+      if (launch_returned) return;
+      std::this_thread::sleep_for(1ms);
+    }
     g_dbus_connection_close_sync(first.bus, nullptr, nullptr);
   });
   const auto started = std::chrono::steady_clock::now();
   auto outcome = second.launch(id, {"/usr/bin/sorbenta", "sorbenta://inbox/42"});
+  launch_returned = true;
   killer.join();
   ASSERT_TRUE(outcome) << outcome.error();
   EXPECT_TRUE(outcome->claim);

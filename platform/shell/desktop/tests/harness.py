@@ -1,17 +1,29 @@
 """Runs the real program in a private desktop session: its own X server
 (Xvfb), its own D-Bus session bus and its own XDG folders. Every wait polls a
-condition with a generous limit; nothing waits a fixed time."""
+condition with a limit generous enough for a machine ten times slower than an
+idle one (it costs nothing when the condition comes early); nothing waits a
+fixed time."""
 
 import ctypes
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
 import time
 
-LIMIT = 60.0  # seconds for any one condition
+# Seconds for any one condition. The slowest, a first launch's page or 100,000
+# calls from a page, come within a few seconds on an idle machine. A desktop
+# test's ctest TIMEOUT (600 s) leaves room for the whole test ten times slower
+# plus one LIMIT, so that a condition that never comes is reported here, by
+# name, and the session is still cleaned up.
+LIMIT = 120.0
+# Seconds a process has to end when asked to at the end of a test.
+STOP_LIMIT = 30.0
+# Starts of Xvfb tried when its keymap could not be compiled (see _start_x).
+XVFB_ATTEMPTS = 3
 
 
 class Failure(Exception):
@@ -36,12 +48,14 @@ def wait_for(condition, what, limit=LIMIT):
 
 
 def stop(process):
-    """Ends `process` if it still runs: asked to terminate, killed after 10 s."""
+    """Ends `process` if it still runs: asked to terminate (and continued, in
+    case a test stopped it), killed after STOP_LIMIT."""
     if process.poll() is not None:
         return
     process.terminate()
+    process.send_signal(signal.SIGCONT)
     try:
-        process.wait(timeout=10)
+        process.wait(timeout=STOP_LIMIT)
     except subprocess.TimeoutExpired:
         process.kill()
         process.wait()
@@ -76,20 +90,40 @@ class Session:
         if os.geteuid() == 0:
             # WebKit's bubblewrap sandbox refuses to run as root; tests only.
             self.env["WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS"] = "1"
-        self._start_x()
-        self._start_bus()
+        try:
+            self._start_x()
+            self._start_bus()
+        except BaseException:
+            self.close()
+            raise
 
     def _start_x(self):
-        read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1080x24",
-                                 "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        self.processes.append(xvfb)
-        with os.fdopen(read_end) as reader:
-            display = reader.readline().strip()
-        check(display, "Xvfb did not start")
-        self.env["DISPLAY"] = ":" + display
+        # Xvfb writes its display number once it is ready, or ends. Servers in
+        # network name spaces of their own (the desktop tests' runners) take
+        # the same number and so the same keymap file, which one of them may
+        # fail to compile while another writes it ("XKB: Failed to compile
+        # keymap"), the likelier the busier the machine: a server that ended
+        # so is started again.
+        for attempt in range(1, XVFB_ATTEMPTS + 1):
+            log_path = os.path.join(self.root, f"xvfb-{attempt}.txt")
+            read_end, write_end = os.pipe()
+            with open(log_path, "w") as log:
+                xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1080x24",
+                                         "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
+                                        stdout=subprocess.DEVNULL, stderr=log)
+            os.close(write_end)
+            self.processes.append(xvfb)
+            with os.fdopen(read_end) as reader:
+                display = reader.readline().strip()
+            if display:
+                self.env["DISPLAY"] = ":" + display
+                return
+            xvfb.wait(timeout=STOP_LIMIT)
+            with open(log_path, errors="replace") as log:
+                text = log.read()
+            if "XKB: Failed to compile keymap" not in text:
+                break
+        raise Failure(f"Xvfb did not start (attempt {attempt}):\n{text[-2000:]}")
 
     def _start_bus(self):
         bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nosyslog", "--print-address=1"],
@@ -214,7 +248,11 @@ def send_delete_window(display_name, window):
 
 def main(test, program, *arguments):
     """Runs `test(session, *arguments)`; exit code 0 on success, 1 on failure."""
-    session = Session(program)
+    try:
+        session = Session(program)
+    except Failure as failure:
+        print(f"FAIL: {failure}", file=sys.stderr)
+        return 1
     try:
         test(session, *arguments)
     except Failure as failure:

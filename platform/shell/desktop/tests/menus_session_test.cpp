@@ -32,7 +32,10 @@ using desktop_test::move_pointer;
 using desktop_test::press_keys;
 namespace desktop = shell::desktop;
 
-bool run_until(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+// Runs the loop until `done` holds; false after a limit meant for a machine
+// ten times slower than an idle one (the window's first page starts a web
+// process), which costs nothing when the condition comes early.
+bool run_until(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;

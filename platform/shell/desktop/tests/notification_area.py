@@ -8,7 +8,7 @@ import gi
 gi.require_version("Gio", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
 
-from harness import check  # noqa: E402
+from harness import LIMIT, check  # noqa: E402
 
 WATCHER = "org.kde.StatusNotifierWatcher"
 WATCHER_XML = """<node><interface name="org.kde.StatusNotifierWatcher">
@@ -57,7 +57,7 @@ class FakeHost:
 
     def call(self, service, path, interface, method, parameters=None):
         reply = self.bus.call_sync(service, path, interface, method, parameters, None,
-                                   Gio.DBusCallFlags.NONE, 10000, None)
+                                   Gio.DBusCallFlags.NONE, int(LIMIT * 1000), None)
         return reply.unpack() if reply is not None else None
 
     def has_owner(self, name):

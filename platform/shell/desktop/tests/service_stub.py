@@ -132,7 +132,10 @@ def serve_https(cert, key, recorder, start_page=TEST_PAGE, pages=None):
                 recorder.cookies.append(self.headers.get("Cookie", ""))
             headers = []
             if self.path.startswith("/gate/"):
-                recorder.gate(self.path[len("/gate/"):]).wait(timeout=120)
+                # Held until the test opens the gate, however long the test
+                # takes: a gate that opened by itself would let the page run
+                # ahead of the test. (The server's threads end with the test.)
+                recorder.gate(self.path[len("/gate/"):]).wait()
                 body = b"open"
             elif self.path in pages:
                 body = pages[self.path]

@@ -41,8 +41,10 @@ std::function<std::string()> post_from_page(const shell::AppHandle& app, const s
                                             std::shared_ptr<PageLog> log, const std::string& body);
 
 // Runs the application's loop until `done` holds or `limit` has passed;
-// whether it holds.
+// whether it holds. The limit is for a machine ten times slower than an idle
+// one, where a window's first page (a web process started) takes tens of
+// seconds; it costs nothing when the condition comes early.
 bool run_until(const shell::AppHandle& app, const std::function<bool()>& done,
-               std::chrono::milliseconds limit = std::chrono::seconds(15));
+               std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 }  // namespace contract

@@ -19,7 +19,9 @@ def run():
     session = Session(sys.argv[1])
     try:
         session.start_window_manager()
-        return subprocess.run(sys.argv[1:], env=session.env, timeout=240).returncode
+        # Within the test's ctest TIMEOUT (600 s), so that the session is
+        # still closed here when the program hangs.
+        return subprocess.run(sys.argv[1:], env=session.env, timeout=540).returncode
     finally:
         session.close()
 
