@@ -13,8 +13,8 @@
   Object.defineProperty(bridge, "opener", {
     enumerable: true,
     value: Object.freeze({
-      // Opens `url` (a text or a URL) with the desktop's default handler, or
-      // with the program named by `openWith` when given.
+      // Opens `url` (a text or a URL) with the desktop's default handler. The
+      // shell refuses a call whose `openWith` names a program.
       openUrl: (url, openWith) => invoke("plugin:opener|open_url", { url: String(url), with: openWith }),
       // Opens the file or folder at `path` the same way.
       openPath: (path, openWith) => invoke("plugin:opener|open_path", { path: String(path), with: openWith }),

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <thread>
 
 #include "platform/text/utf8.h"
@@ -38,6 +39,10 @@ namespace {
 const std::thread::id main_thread_id = std::this_thread::get_id();
 thread_local const std::string* thread_name = nullptr;
 
+// An allocation that fails anywhere in the process ends it where it failed,
+// set before main runs and before any thread of the program's own starts.
+[[maybe_unused]] const std::new_handler previous_new_handler = std::set_new_handler(stop_on_exhausted_memory);
+
 void* thread_entry(void* raw) {
   // The thread keeps its own reference, so that the state outlives a
   // RawThread that was dropped without a join.
@@ -48,6 +53,8 @@ void* thread_entry(void* raw) {
     state->body();
   } catch (const Panic&) {
     state->panicked = true;  // reported when raised
+  } catch (const std::bad_alloc&) {
+    stop_on_exhausted_memory();
   } catch (const std::exception& error) {
     report_panic(std::string("uncaught exception: ") + error.what());
     state->panicked = true;
@@ -71,6 +78,14 @@ void write_error_line(std::string_view line) {
   text += '\n';
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
+}
+
+void stop_on_exhausted_memory() noexcept {
+  // Nothing here allocates: the line is a constant written straight to the
+  // descriptor.
+  static constexpr char line[] = "memory allocation failed\n";
+  [[maybe_unused]] const auto written = ::write(STDERR_FILENO, line, sizeof line - 1);
+  std::abort();
 }
 
 void report_panic(std::string_view message) {

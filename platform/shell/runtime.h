@@ -5,7 +5,8 @@
 // A panic is a fatal error raised on a thread: it writes its report to
 // standard error and unwinds that thread. Whoever joins the thread sees a
 // failed result; a panic on the main thread (inside an event-loop callback
-// included) ends the process with exit code 101.
+// included) ends the process with exit code 101. Exhausted memory is no
+// panic: it ends the process at once (stop_on_exhausted_memory).
 
 #include <cstddef>
 #include <functional>
@@ -44,6 +45,13 @@ std::string_view current_thread_name();
 
 // Writes one line to standard error; best effort.
 void write_error_line(std::string_view line);
+
+// Exhausted memory is no panic: "memory allocation failed" on standard
+// error, then the process aborts at once, without unwinding and without
+// exit code 101. It is the process's allocation-failure handler from the
+// moment the program is loaded, on every thread; the thread bodies and the
+// callback guard call it for a std::bad_alloc thrown by other code.
+[[noreturn]] void stop_on_exhausted_memory() noexcept;
 
 // Ends the process with `code` at once.
 [[noreturn]] void exit_process(int code);

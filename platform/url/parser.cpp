@@ -29,6 +29,8 @@ constexpr std::size_t max_input_length = std::size_t{256} << 20;
 constexpr std::size_t none = static_cast<std::size_t>(-1);
 constexpr int eof = -1;
 
+// The basic URL parser's states, in the URL Standard's order; each case of
+// the parser's loop opens with the Standard's name for its state.
 enum class State : std::uint8_t {
   scheme_start,
   scheme,
@@ -262,6 +264,7 @@ std::expected<Url, ParseError> Parser::run() {
   for (std::ptrdiff_t pointer = 0;; ++pointer) {
     const int c = at(pointer);
     switch (state) {
+      // scheme start state
       case State::scheme_start:
         if (is_ascii_alpha(c)) {
           append_to_buffer(pointer);
@@ -272,6 +275,7 @@ std::expected<Url, ParseError> Parser::run() {
         }
         break;
 
+      // scheme state
       case State::scheme:
         if (is_scheme_code_point(c)) {
           // The run of scheme code points joins the buffer at once.
@@ -304,6 +308,7 @@ std::expected<Url, ParseError> Parser::run() {
         }
         break;
 
+      // no scheme state
       case State::no_scheme:
         if (base == nullptr || (base->opaque_path && c != '#')) {
           return std::unexpected(ParseError::missing_scheme_non_relative_url);
@@ -324,6 +329,7 @@ std::expected<Url, ParseError> Parser::run() {
         }
         break;
 
+      // special relative or authority state
       case State::special_relative_or_authority:
         if (c == '/' && at(pointer + 1) == '/') {
           state = State::special_authority_ignore_slashes;
@@ -334,6 +340,7 @@ std::expected<Url, ParseError> Parser::run() {
         }
         break;
 
+      // path or authority state
       case State::path_or_authority:
         if (c == '/') {
           begin_authority();
@@ -344,6 +351,7 @@ std::expected<Url, ParseError> Parser::run() {
         }
         break;
 
+      // relative state
       case State::relative:
         copy_base_scheme();
         if (c == '/') {
@@ -371,6 +379,7 @@ std::expected<Url, ParseError> Parser::run() {
         }
         break;
 
+      // relative slash state
       case State::relative_slash:
         if (kind.special && (c == '/' || c == '\\')) {
           state = State::special_authority_ignore_slashes;
@@ -384,6 +393,7 @@ std::expected<Url, ParseError> Parser::run() {
         }
         break;
 
+      // special authority slashes state
       case State::special_authority_slashes:
         if (c == '/' && at(pointer + 1) == '/') {
           state = State::special_authority_ignore_slashes;
@@ -394,6 +404,7 @@ std::expected<Url, ParseError> Parser::run() {
         }
         break;
 
+      // special authority ignore slashes state
       case State::special_authority_ignore_slashes:
         if (c != '/' && c != '\\') {
           begin_authority();
@@ -402,6 +413,7 @@ std::expected<Url, ParseError> Parser::run() {
         }
         break;
 
+      // authority state
       case State::authority:
         if (c == '@') {
           if (at_sign_seen) out += "%40";
@@ -437,6 +449,7 @@ std::expected<Url, ParseError> Parser::run() {
         }
         break;
 
+      // host state, hostname state
       case State::host:
         if (c == ':' && !inside_brackets) {
           if (buffer_begin < 0) return std::unexpected(ParseError::invalid_host);
@@ -464,6 +477,7 @@ std::expected<Url, ParseError> Parser::run() {
         }
         break;
 
+      // port state
       case State::port:
         if (is_ascii_digit(c)) {
           append_to_buffer(pointer);
@@ -491,6 +505,7 @@ std::expected<Url, ParseError> Parser::run() {
         }
         break;
 
+      // file state
       case State::file:
         out.assign("file:");
         scheme_done();
@@ -525,6 +540,7 @@ std::expected<Url, ParseError> Parser::run() {
         }
         break;
 
+      // file slash state
       case State::file_slash:
         if (c == '/' || c == '\\') {
           state = State::file_host;
@@ -550,6 +566,7 @@ std::expected<Url, ParseError> Parser::run() {
         }
         break;
 
+      // file host state
       case State::file_host:
         if (c == eof || c == '/' || c == '\\' || c == '?' || c == '#') {
           const std::string_view host_text = buffer(pointer);
@@ -584,6 +601,7 @@ std::expected<Url, ParseError> Parser::run() {
         }
         break;
 
+      // path start state
       case State::path_start:
         if (kind.special) {
           state = State::path;
@@ -600,6 +618,7 @@ std::expected<Url, ParseError> Parser::run() {
         }
         break;
 
+      // path state
       case State::path: {
         if (!segment_open) {
           segment_start = out.size();
@@ -646,6 +665,7 @@ std::expected<Url, ParseError> Parser::run() {
         break;
       }
 
+      // opaque path state
       case State::opaque_path:
         if (c == '?') {
           begin_query();
@@ -671,6 +691,7 @@ std::expected<Url, ParseError> Parser::run() {
         }
         break;
 
+      // query state
       case State::query:
         if (c == '#') {
           begin_fragment();
@@ -691,6 +712,7 @@ std::expected<Url, ParseError> Parser::run() {
         }
         break;
 
+      // fragment state
       case State::fragment:
         if (c != eof) {
           percent_encode_append(out, input_range(pointer, n), EncodeSet::fragment);

@@ -7,12 +7,16 @@
 namespace sorbenta {
 
 shell::Result<shell::WindowHandle> ensure_main_window(const shell::AppHandle& app) {
+  return ensure_main_window_on(app, start_url);
+}
+
+shell::Result<shell::WindowHandle> ensure_main_window_on(const shell::AppHandle& app, std::string_view first_page) {
   if (auto existing = shell::find_window(app, main_window_settings.label)) return *existing;
 
-  auto first_page = url::parse(start_url);
-  if (!first_page) shell::fatal_stop("invalid desktop START_URL", url::describe(first_page.error()));
+  auto parsed = url::parse(first_page);
+  if (!parsed) shell::fatal_stop("invalid desktop START_URL", url::describe(parsed.error()));
 
-  shell::WindowBuilder builder = shell::window_builder(std::string(main_window_settings.label), std::move(*first_page));
+  shell::WindowBuilder builder = shell::window_builder(std::string(main_window_settings.label), std::move(*parsed));
   builder.title = main_window_settings.title;
   builder.inner_width = main_window_settings.inner_width;
   builder.inner_height = main_window_settings.inner_height;

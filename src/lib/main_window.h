@@ -31,6 +31,10 @@ inline constexpr MainWindowSettings main_window_settings{
 // A start URL that does not parse is a fatal stop.
 shell::Result<shell::WindowHandle> ensure_main_window(const shell::AppHandle& app);
 
+// ensure_main_window with `first_page` as the start URL's text; setup goes
+// through ensure_main_window, which gives the fixed start URL.
+shell::Result<shell::WindowHandle> ensure_main_window_on(const shell::AppHandle& app, std::string_view first_page);
+
 // The main window's event handler: a close request hides the window instead.
 void on_main_window_event(const shell::WindowHandle& window, const shell::WindowEvent& event);
 

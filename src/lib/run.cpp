@@ -10,6 +10,11 @@
 namespace sorbenta {
 
 void run(std::vector<std::string> arguments, std::shared_ptr<const shell::Backend> backend) {
+  run_with_context_thread(std::move(arguments), std::move(backend), ContextThreadSettings{});
+}
+
+void run_with_context_thread(std::vector<std::string> arguments, std::shared_ptr<const shell::Backend> backend,
+                             ContextThreadSettings context_thread) {
   shell::AppBuilder builder = shell::app_builder_default();
   builder.arguments = std::move(arguments);
   builder.backend = std::move(backend);
@@ -23,8 +28,9 @@ void run(std::vector<std::string> arguments, std::shared_ptr<const shell::Backen
   shell::claim_single_instance_early(builder, std::string(identifier_text));
 
   context::StaticAssetMap assets = context::embedded_asset_map();
-  auto thread = shell::spawn_thread<shell::AppContext>(std::string(context_thread_name), context_thread_stack_size,
-                                                       [assets = std::move(assets)] { return context_thread_body(assets); });
+  auto thread = shell::spawn_thread<shell::AppContext>(
+      std::string(context_thread_name), context_thread.stack_size,
+      [assets = std::move(assets), body = std::move(context_thread.body)] { return body(assets); });
   if (!thread) shell::fatal_stop("unable to create thread with 8MiB stack", shell::describe(thread.error()));
   // The first instance loads the desktop port while the context is built.
   shell::load_port_early(builder);

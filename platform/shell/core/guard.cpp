@@ -1,5 +1,6 @@
 #include "platform/shell/core/guard.h"
 
+#include <new>
 #include <string>
 
 #include "platform/shell/runtime.h"
@@ -11,6 +12,8 @@ void stop_on_escaped_exception(std::exception_ptr escaped) noexcept {
     std::rethrow_exception(escaped);
   } catch (const Panic&) {
     // panic() wrote its report when it was raised.
+  } catch (const std::bad_alloc&) {
+    stop_on_exhausted_memory();
   } catch (const std::exception& error) {
     report_panic(std::string("uncaught exception: ") + error.what());
   } catch (...) {

@@ -1,7 +1,8 @@
 #pragma once
 // Calls from the event loop into the application's code go through
 // call_guarded: a panic or any other exception escaping the callback is a
-// fatal stop with exit code 101, never an abort of the process.
+// fatal stop with exit code 101, never an abort of the process. Exhausted
+// memory (std::bad_alloc) is no panic: it aborts the process at once.
 
 #include <exception>
 #include <functional>
@@ -10,7 +11,8 @@
 namespace shell::core {
 
 // Reports the escaped exception (a panic has reported itself already) and
-// ends the process with exit code 101.
+// ends the process with exit code 101; std::bad_alloc ends it as exhausted
+// memory does.
 [[noreturn]] void stop_on_escaped_exception(std::exception_ptr escaped) noexcept;
 
 template <class F, class... Args>

@@ -105,6 +105,9 @@ TEST(PageBridge, OpenUrlFollowsTheOpenerScope) {
     const std::string refusal = nlohmann::json{{"error", std::string("Not allowed to open url ") + refused}}.dump();
     EXPECT_EQ(call(app, "plugin:opener|open_url", args), refusal);
   }
+  // A program the page names is never run, for a URL the scope allows too.
+  EXPECT_EQ(call(app, "plugin:opener|open_url", R"({"url":"https://example.org/","with":"/bin/sh"})"),
+            R"({"error":"opening with a named program is not supported: links open with the desktop's default handler"})");
   EXPECT_EQ(shell::test_port::opened_links(app),
             (std::vector<std::string>{"https://example.org/a%20b", "mailto:someone@example.org"}));
 }

@@ -72,6 +72,13 @@ TEST(MainWindow, FailingWindowOperationsDoNotStopTheNext) {
   EXPECT_FALSE(shell::test_port::request_close(app, "main"));  // hiding fails silently; the close is still prevented
 }
 
+// A start URL whose web host is not a valid host stops the start.
+TEST(MainWindowDeath, AStartUrlThatDoesNotParseIsAFatalStop) {
+  auto built = shell::test_port::build_app(shell::app_builder_default(), shell::AppContext{});
+  EXPECT_EXIT((void)ensure_main_window_on(built.app, "https://www.sorbenta com/dashboard/conversations"),
+              testing::ExitedWithCode(101), "^thread 'main' panicked: invalid desktop START_URL: invalid domain\n$");
+}
+
 TEST(MainWindow, BuildErrorIsReturned) {
   auto built = shell::test_port::build_app(shell::app_builder_default(), shell::AppContext{}, {.window_build = true});
   auto window = ensure_main_window(built.app);

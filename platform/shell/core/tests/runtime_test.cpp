@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <csignal>
+#include <new>
 #include <stdexcept>
 
 #include "platform/shell/core/guard.h"
@@ -60,6 +62,19 @@ TEST(RuntimeDeath, EscapedCallbackExceptionsStopWith101) {
   EXPECT_EXIT(core::call_guarded([] { panic("from callback"); }), testing::ExitedWithCode(101),
               "thread 'main' panicked: from callback");
   EXPECT_EQ(core::call_guarded([](int x) { return x + 1; }, 1), 2);
+}
+
+// A std::bad_alloc that reaches a thread's body or the callback guard is
+// exhausted memory, not a panic: one line, then an abort, never exit code 101.
+TEST(RuntimeDeath, EscapedBadAllocAbortsWithoutAPanic) {
+  EXPECT_EXIT(core::call_guarded([] { throw std::bad_alloc(); }), testing::KilledBySignal(SIGABRT),
+              "^memory allocation failed\n$");
+  EXPECT_EXIT(
+      {
+        auto thread = spawn_thread<int>("worker", 1u << 20, []() -> int { throw std::bad_alloc(); });
+        if (thread) (void)join_thread(std::move(*thread));
+      },
+      testing::KilledBySignal(SIGABRT), "^memory allocation failed\n$");
 }
 
 TEST(Runtime, ArgumentsKeepOrderAndSkipInvalidUtf8) {
