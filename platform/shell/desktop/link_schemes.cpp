@@ -5,11 +5,14 @@
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
+#include <cerrno>
 #include <filesystem>
+
+#include "platform/mimeapps/default_handlers.h"
 
 #include "platform/shell/desktop/desktop_entry.h"
 #include "platform/shell/desktop/desktop_port.h"
-#include "platform/shell/desktop/glib_support.h"
+#include "platform/shell/desktop/file_update.h"
 
 namespace shell::desktop {
 
@@ -28,11 +31,21 @@ Result<> register_schemes(void*, const SchemeHandler& handler) {
   g_autoptr(GDesktopAppInfo) info = g_desktop_app_info_new(handler.entry_name.c_str());
   if (info == nullptr)
     return fail("can't register the link schemes: " + path.string() + " is not a usable desktop entry");
-  for (const auto& type : entry.mime_types) {
-    GError* error = nullptr;
-    if (!g_app_info_set_as_default_for_type(G_APP_INFO(info), type.c_str(), &error))
-      return std::unexpected(from_gerror("can't make " + handler.entry_name + " the handler of " + type, error));
-  }
+
+  // The default-handler list is changed here rather than through GIO, which
+  // rewrites the whole file at every call (a full disk would stop every
+  // start) and drops lines it doesn't understand.
+  const auto folder = std::filesystem::path(g_get_user_config_dir());
+  const auto list = folder / "mimeapps.list";
+  std::string handler_of = "can't make " + handler.entry_name + " the handler of ";
+  for (const auto& type : entry.mime_types) handler_of += (&type == &entry.mime_types.front() ? "" : ", ") + type;
+  auto current = read_file(list);
+  if (!current) return fail(handler_of + ": " + current.error().message);
+  if (g_mkdir_with_parents(folder.c_str(), 0700) != 0)
+    return fail(handler_of + ": can't create the folder " + folder.string() + ": " + g_strerror(errno));
+  if (auto updated = update_file(list, mimeapps::with_default_handler(current->value_or(""), entry.mime_types, handler.entry_name));
+      !updated)
+    return fail(handler_of + ": " + updated.error().message);
   return {};
 }
 
