@@ -120,13 +120,16 @@ bool make_default(std::vector<Line>& lines, const std::string& type, std::string
     }
     changed = true;
   }
-  if (const auto removed = last_key(lines, removed_group, type)) {
-    if (auto ids = listed(lines[*removed]); contains(ids, desktop_id)) {
+  // Every line of the key, not only the one that counts now: with that one
+  // changed, an earlier one would count.
+  for (std::size_t i = lines.size(); i-- > 0;) {
+    if (lines[i].group != removed_group || lines[i].header || lines[i].key != type) continue;
+    if (auto ids = listed(lines[i]); contains(ids, desktop_id)) {
       std::erase(ids, desktop_id);
       if (ids.empty())
-        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*removed));
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
       else
-        lines[*removed].text = key_line(type, ids, true);
+        lines[i].text = key_line(type, ids, true);
       changed = true;
     }
   }

@@ -16,7 +16,7 @@ namespace mimeapps {
 //   that names another handler is replaced, a missing one added;
 // - when the default changes, `desktop_id` is added to the type's key in
 //   [Added Associations] unless listed there;
-// - `desktop_id` is taken out of the type's key in [Removed Associations].
+// - `desktop_id` is taken out of the type's keys in [Removed Associations].
 // A list that already says all this comes back byte for byte.
 std::string with_default_handler(std::string_view list, const std::vector<std::string>& types,
                                  std::string_view desktop_id);

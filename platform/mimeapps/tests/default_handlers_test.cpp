@@ -83,6 +83,10 @@ const Case cases[] = {
                      "text/plain=org.morvane.sorbenta.desktop;\n",
      written_fresh + "\n[Removed Associations]\nx-scheme-handler/sorbenta=x.desktop;\n"
                      "text/plain=org.morvane.sorbenta.desktop;\n"},
+    {"every removed association goes, the one that counts and those it hides",
+     written_fresh + "[Removed Associations]\nx-scheme-handler/sorbenta=org.morvane.sorbenta.desktop;a.desktop\n"
+                     "[Removed Associations]\nx-scheme-handler/sorbenta=org.morvane.sorbenta.desktop\n",
+     written_fresh + "[Removed Associations]\nx-scheme-handler/sorbenta=a.desktop;\n[Removed Associations]\n"},
     {"a removed association of the program's alone goes",
      written_fresh + "[Removed Associations]\nx-scheme-handler/sorbenta=org.morvane.sorbenta.desktop\n",
      written_fresh + "[Removed Associations]\n"},
