@@ -8,7 +8,7 @@ packages=(
   cmake ninja-build g++ clang-16 libclang-rt-16-dev pkg-config
   # libraries
   libgtest-dev libgmock-dev libbenchmark-dev libicu-dev nlohmann-json3-dev
-  libbrotli-dev libre2-dev libssl-dev zlib1g-dev libpng-dev
+  libbrotli-dev libre2-dev libssl-dev zlib1g-dev libpng-dev libsqlite3-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libgdk-pixbuf-2.0-dev libayatana-appindicator3-dev libxtst-dev
   glib-networking gsettings-desktop-schemas libglib2.0-bin
   # Windows resources of the executable

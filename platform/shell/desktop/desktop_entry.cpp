@@ -5,7 +5,7 @@
 
 #include <system_error>
 
-#include "platform/shell/desktop/glib_support.h"
+#include "platform/shell/desktop/file_update.h"
 #include "platform/text/utf8.h"
 
 namespace shell::desktop {
@@ -71,9 +71,7 @@ Result<> write_file(const std::filesystem::path& path, std::string_view content)
   if (g_mkdir_with_parents(folder.c_str(), 0755) != 0) {
     return fail("can't create the folder " + folder + ": " + g_strerror(errno));
   }
-  GError* error = nullptr;
-  if (!g_file_set_contents(path.c_str(), content.data(), static_cast<gssize>(content.size()), &error))
-    return std::unexpected(from_gerror("can't write " + path.string(), error));
+  if (auto updated = update_file(path, content); !updated) return std::unexpected(updated.error());
   return {};
 }
 

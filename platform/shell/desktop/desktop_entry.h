@@ -29,7 +29,9 @@ struct DesktopEntry {
 };
 std::string render(const DesktopEntry& entry);
 
-// Writes `content` to `path` atomically, creating the parent folders.
+// Makes `path` hold `content`, creating the parent folders: nothing is
+// written when it already does, otherwise it is replaced atomically
+// (update_file).
 Result<> write_file(const std::filesystem::path& path, std::string_view content);
 
 }  // namespace shell::desktop

@@ -1,7 +1,10 @@
 #include "platform/shell/desktop/web_context.h"
 
+#include <chrono>
+#include <cstdio>
 #include <memory>
 
+#include "platform/damaged_store/damaged_store.h"
 #include "platform/shell/desktop/asset_scheme.h"
 #include "platform/shell/desktop/spell_checking.h"
 
@@ -29,6 +32,8 @@ WebKitWebContext* make_context(const WebProfileFolders& folders) {
   // WebKit keeps cookies in memory unless given a store; the accept policy
   // stays its default.
   const std::string cookies = folders.data + "/cookies.sqlite";
+  if (auto note = damaged_store::set_aside(cookies, "cookie store", std::chrono::system_clock::now()))
+    std::fprintf(stderr, "%s\n", note->c_str());
   webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data), cookies.c_str(),
                                                WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
