@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/shell/backend.h"
+#include "platform/shell/port/backend.h"
 
 namespace sorbenta {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/shell/app.h"
+#include "platform/shell/app/app.h"
 #include "platform/shell/bridge/dispatch.h"
 
 namespace shell::commands {

@@ -5,12 +5,12 @@
 
 #include <limits>
 
+#include "platform/shell/app/state.h"
 #include "platform/shell/bridge/protocol.h"
 #include "platform/shell/commands/command_support.h"
 #include "platform/shell/commands/commands.h"
 #include "platform/shell/core/event_bus.h"
-#include "platform/shell/page_bridge.h"
-#include "platform/shell/state.h"
+#include "platform/shell/pages/page_bridge.h"
 
 namespace shell::commands {
 namespace {

@@ -1,7 +1,7 @@
 #include "platform/shell/commands/resource_arguments.h"
 
-#include "platform/shell/page_resources.h"
-#include "platform/shell/state.h"
+#include "platform/shell/app/state.h"
+#include "platform/shell/pages/held_resources.h"
 
 namespace shell::commands {
 namespace {

@@ -3,11 +3,11 @@
 // (an item inside a menu, a menu in a bar or a tray); a closed tray is
 // withdrawn.
 
+#include "platform/shell/app/state.h"
 #include "platform/shell/commands/command_support.h"
 #include "platform/shell/commands/commands.h"
 #include "platform/shell/commands/resource_arguments.h"
-#include "platform/shell/page_trays.h"
-#include "platform/shell/state.h"
+#include "platform/shell/pages/page_trays.h"
 
 namespace shell::commands {
 

@@ -4,12 +4,12 @@
 // their setters. The template-icon flag and the temporary folder have no
 // meaning for a status-notifier item: they are kept and answered only.
 
+#include "platform/shell/app/state.h"
 #include "platform/shell/commands/command_support.h"
 #include "platform/shell/commands/commands.h"
 #include "platform/shell/commands/resource_arguments.h"
-#include "platform/shell/page_resources.h"
-#include "platform/shell/page_trays.h"
-#include "platform/shell/state.h"
+#include "platform/shell/pages/held_resources.h"
+#include "platform/shell/pages/page_trays.h"
 
 namespace shell::commands {
 namespace {

@@ -4,10 +4,11 @@
 // (SORBENTA_DEVTOOLS): in any other build a remote page can't open an
 // inspector, and the call says so.
 
+#include "platform/shell/app/state.h"
 #include "platform/shell/commands/command_support.h"
 #include "platform/shell/commands/commands.h"
-#include "platform/shell/commands/window_json.h"
-#include "platform/shell/state.h"
+#include "platform/shell/pages/window_json.h"
+#include "platform/shell/windows/window.h"
 
 namespace shell::commands {
 namespace {

@@ -5,11 +5,12 @@
 
 #include <cmath>
 
+#include "platform/shell/app/state.h"
 #include "platform/shell/commands/command_support.h"
 #include "platform/shell/commands/commands.h"
-#include "platform/shell/commands/window_json.h"
 #include "platform/shell/core/monitor_lookup.h"
-#include "platform/shell/state.h"
+#include "platform/shell/pages/window_json.h"
+#include "platform/shell/windows/window.h"
 
 namespace shell::commands {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/shell/app.h"
+#include "platform/shell/types/shell_types.h"
 
 namespace shell::core {
 

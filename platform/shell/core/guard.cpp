@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/shell/runtime.h"
+#include "platform/shell/runtime/runtime.h"
 
 namespace shell::core {
 
