@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "platform/shell/app/state.h"
-#include "platform/shell/pages/page_bridge.h"
 
 namespace shell {
 
@@ -42,12 +41,11 @@ std::uint32_t listen(const AppHandle& app, std::string_view name, EventListener 
 
 void emit(const AppHandle& app, std::string_view name, std::string payload) {
   if (!observe_step(app, "emit " + std::string(name) + " " + payload)) return;
+  core::bus_publish(app.state->core.events, name, payload);
+}
+
+void emit_to_app_listeners(const AppHandle& app, std::string_view name, const std::string& payload) {
   core::bus_emit(app.state->core.events, name, payload);
-  // Pages hear it too; a payload that is not JSON reaches them as a text.
-  if (app.state->bridge.listeners.listeners.empty()) return;
-  bridge::Json value = bridge::Json::parse(payload, nullptr, /*allow_exceptions=*/false);
-  if (value.is_discarded()) value = bridge::Json(std::move(payload));
-  deliver_to_pages(app, name, value, nullptr);
 }
 
 Result<> observe_step(const AppHandle& app, std::string_view step) {
@@ -61,11 +59,25 @@ Result<const Port*> port_of(const AppHandle& app) {
   return &*app.state->port;
 }
 
+Result<LiveWindow> live_window(const WindowHandle& window) {
+  if (!window.state) return fail("no window");
+  WindowState& state = *window.state;
+  if (state.destroyed || state.native == nullptr) return fail("the window \"" + state.core.label + "\" is destroyed");
+  auto app = state.app.lock();
+  if (!app || !app->port) return fail("the window's application has ended");
+  return LiveWindow{&*app->port, state.native};
+}
+
 std::string desktop_entry_name(const AppHandle& app) { return context(app).config.identifier + ".desktop"; }
 
 std::string display_name(const AppHandle& app) {
   const auto& config = context(app).config;
   return config.product_name.value_or(config.identifier);
+}
+
+std::string about_name(const AppHandle& app) {
+  const std::string& name = context(app).package.name;
+  return name.empty() ? display_name(app) : name;
 }
 
 }  // namespace shell

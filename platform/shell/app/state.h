@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/shell/app/app.h"
+#include "platform/shell/app/app_services.h"
 #include "platform/shell/bridge/channels.h"
 #include "platform/shell/bridge/dispatch.h"
 #include "platform/shell/bridge/page_events.h"
@@ -33,6 +34,21 @@ struct BridgeState {
   std::multimap<std::string, std::function<void()>, std::less<>> document_clean_ups;
 };
 
+// What the pages' side does when a window is built, when something happens
+// to it and when its page speaks or changes: filled in by the pages' side
+// when the application is built, so that windows tell it without knowing it.
+// An empty member is skipped.
+struct WindowDelegate {
+  std::function<void(const AppHandle&, const WindowHandle&)> built;
+  // Before the window's own handlers hear of a close request, after they
+  // heard any other event.
+  std::function<void(const AppHandle&, const WindowHandle&, WindowEvent::Kind)> event;
+  std::function<void(const AppHandle&, const WindowHandle&, PageMessage)> page_message;
+  std::function<void(AppState&, std::string_view webview_label)> document_changed;
+  // The window was destroyed and has left the registry.
+  std::function<void(AppState&, const WindowState&)> gone;
+};
+
 struct AppState {
   ~AppState();  // releases its windows' handlers, which may hold their own window
 
@@ -41,6 +57,7 @@ struct AppState {
   std::shared_ptr<const Backend> backend;
   std::vector<std::string> arguments;
   std::shared_ptr<EarlyClaim> early_claim;  // the builder's, if any
+  WindowDelegate window_delegate;
   std::optional<Port> port;  // once loaded and started
   // The images, menus and trays that pages made, and the menu bars they set.
   resources::PageResources resources;
@@ -59,21 +76,10 @@ struct WindowState {
   bool destroyed = false;
 };
 
-// Offers `step` to the backend's observer: an error refuses it.
-Result<> observe_step(const AppHandle& app, std::string_view step);
-
-// The loaded port, or an error before the event loop is ready.
-Result<const Port*> port_of(const AppHandle& app);
-
 // A facility's record kept in the application's registry.
 template <class T>
 std::shared_ptr<T> facility_record(const AppHandle& app, std::string_view name) {
   return core::facility_state<T>(app.state->core.facilities, name);
 }
-
-// The desktop entry name of this application: "<identifier>.desktop".
-std::string desktop_entry_name(const AppHandle& app);
-// The application's display name: the product name, else the identifier.
-std::string display_name(const AppHandle& app);
 
 }  // namespace shell

@@ -4,7 +4,6 @@
 // again the menu bars and tray menus that hold the changed node. Where menus
 // are shown is menu_display_commands.cpp.
 
-#include "platform/shell/app/state.h"
 #include "platform/shell/commands/command_support.h"
 #include "platform/shell/commands/commands.h"
 #include "platform/shell/commands/resource_arguments.h"

@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include "platform/shell/app/state.h"
 #include "platform/shell/commands/command_support.h"
 #include "platform/shell/commands/commands.h"
 #include "platform/shell/commands/resource_arguments.h"
@@ -76,7 +75,7 @@ resources::BarMenu bar_of_caller(const AppHandle& app, const Invocation& call, N
 // page never learns another's menus.
 Json replaced(const AppHandle& app, const Invocation& call, const NodePtr& previous) {
   if (!previous) return nullptr;
-  const auto rid = resources::held_rid(app.state->resources.tables, call.webview_label, previous.get());
+  const auto rid = resources::held_rid(page_records(app).tables, call.webview_label, previous.get());
   if (!rid) return nullptr;
   return Json::array({*rid, previous->id});
 }

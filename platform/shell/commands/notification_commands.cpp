@@ -4,7 +4,7 @@
 // through its channel and go when the page's document does.
 
 #include "platform/notification/notification.h"
-#include "platform/shell/app/state.h"
+#include "platform/shell/app/app_services.h"
 #include "platform/shell/bridge/channels.h"
 #include "platform/shell/commands/command_support.h"
 #include "platform/shell/commands/commands.h"

@@ -22,6 +22,8 @@ std::string generated_id_prefix(resources::MenuKind kind) {
 
 }  // namespace
 
+resources::PageResources& page_records(const AppHandle& app) { return app.state->resources; }
+
 resources::WebviewResources& page_resources(const AppHandle& app, std::string_view webview_label) {
   auto [table, made] = resources::webview_resources(app.state->resources.tables, webview_label);
   if (made) {
@@ -66,11 +68,6 @@ void forget_page_resources(const AppHandle& app, std::string_view webview_label)
       if (auto* tray = std::get_if<std::shared_ptr<resources::PageTray>>(&resource)) withdraw_page_tray(app, **tray);
   }
   take_down_menus_of(app, webview_label);
-}
-
-std::string about_name(const AppHandle& app) {
-  const std::string& name = context(app).package.name;
-  return name.empty() ? display_name(app) : name;
 }
 
 }  // namespace shell

@@ -9,10 +9,15 @@
 #include <string_view>
 
 #include "platform/shell/resources/menu_options.h"
+#include "platform/shell/resources/page_resources.h"
 #include "platform/shell/resources/resource_table.h"
 #include "platform/shell/types/shell_types.h"
 
 namespace shell {
+
+// Everything the shell keeps for the application's pages: their resource
+// tables, the menus set as bars, the application's own tray ids.
+resources::PageResources& page_records(const AppHandle& app);
 
 // The web view's table, made (with its clean-up at the next document
 // change) when it has none.
@@ -32,8 +37,5 @@ resources::MenuBuilding menu_building(const AppHandle& app, std::string_view web
 // The page's document changed or its web view went: its resources go, its
 // trays are withdrawn and the menu bars it set are taken down.
 void forget_page_resources(const AppHandle& app, std::string_view webview_label);
-
-// The name the About item and dialog show.
-std::string about_name(const AppHandle& app);
 
 }  // namespace shell

@@ -7,7 +7,6 @@
 #include "platform/shell/bridge/channels.h"
 #include "platform/shell/bridge/dispatch.h"
 #include "platform/shell/bridge/page_script.h"
-#include "platform/shell/commands/commands.h"
 #include "platform/shell/windows/window.h"
 
 namespace shell {
@@ -25,21 +24,6 @@ void eval_in_webview(const AppHandle& app, std::string_view webview_label, std::
 }
 
 }  // namespace
-
-std::vector<std::string> bridge_page_scripts(const AppContext& context, std::string_view key,
-                                             std::string_view window_label, std::string_view webview_label) {
-  std::vector<std::string> scripts;
-  if (!context.bridge_scripts || context.bridge_scripts->empty()) return scripts;
-  const auto& list = *context.bridge_scripts;
-  const bridge::Json labels{{"window", window_label}, {"webview", webview_label}};
-  std::string core = "(function (__shellIpcKey, __shellLabels) {";
-  core += list.front();
-  core += "})(\"" + std::string(key) + "\", " + labels.dump(-1, ' ', false, bridge::Json::error_handler_t::replace) +
-          ");\n";
-  scripts.push_back(std::move(core));
-  for (std::size_t i = 1; i < list.size(); ++i) scripts.emplace_back(list[i]);
-  return scripts;
-}
 
 void receive_page_message(const AppHandle& app, const WindowHandle& window, PageMessage message) {
   const WindowState& caller = *window.state;
@@ -101,23 +85,10 @@ void send_to_channel(const AppHandle& app, std::string_view webview_label, std::
                   bridge::channel_message_script(app.state->bridge.channels, webview_label, channel_id, message));
 }
 
-void install_page_commands(const AppHandle& app) {
-  bridge::CommandTable& table = app.state->bridge.commands;
-  const std::weak_ptr<AppState> weak = app.state;
-  commands::add_app_commands(table, weak);
-  commands::add_autostart_commands(table, weak);
-  commands::add_deep_link_commands(table, weak);
-  commands::add_event_commands(table, weak);
-  commands::add_image_commands(table, weak);
-  commands::add_menu_commands(table, weak);
-  commands::add_channel_commands(table, weak);
-  commands::add_notification_commands(table, weak);
-  commands::add_opener_commands(table, weak);
-  commands::add_path_commands(table, weak);
-  commands::add_resource_commands(table, weak);
-  commands::add_tray_commands(table, weak);
-  commands::add_webview_commands(table, weak);
-  commands::add_window_commands(table, weak);
-}
+bridge::CommandTable& page_command_table(const AppHandle& app) { return app.state->bridge.commands; }
+
+bridge::PageEventListeners& page_listeners(const AppHandle& app) { return app.state->bridge.listeners; }
+
+bridge::ChannelStore& page_channels(const AppHandle& app) { return app.state->bridge.channels; }
 
 }  // namespace shell

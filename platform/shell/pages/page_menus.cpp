@@ -6,7 +6,6 @@
 
 #include "platform/shell/app/state.h"
 #include "platform/shell/core/guard.h"
-#include "platform/shell/pages/held_resources.h"
 #include "platform/shell/pages/page_bridge.h"
 #include "platform/shell/pages/page_trays.h"
 #include "platform/shell/windows/window.h"
@@ -17,13 +16,6 @@ namespace {
 using resources::MenuKind;
 using resources::NodePtr;
 using resources::PredefinedItem;
-
-// The port and window of a live window, or none.
-std::optional<std::pair<const Port*, PortWindow*>> live_native(const AppHandle& app, const WindowHandle& window) {
-  if (!window.state || window.state->destroyed || window.state->native == nullptr || !app.state->port)
-    return std::nullopt;
-  return std::pair<const Port*, PortWindow*>{&*app.state->port, window.state->native};
-}
 
 // The menu the window's bar shows: its own, else the application menu.
 const resources::BarMenu* bar_of(const AppHandle& app, std::string_view window_label) {
@@ -42,14 +34,14 @@ MenuActivated activation_for(const AppHandle& app, resources::MenuRendering rend
 }
 
 Result<> show_bar(const AppHandle& app, const WindowHandle& window, const resources::BarMenu* bar) {
-  const auto native = live_native(app, window);
-  if (!native) return fail("the window \"" + window.state->core.label + "\" is destroyed");
-  const Port& port = *native->first;
+  const auto live = live_window(window);
+  if (!live) return std::unexpected(live.error());
+  const Port& port = *live->port;
   if (!port.set_menu_bar) return fail("this desktop can't show menu bars");
-  if (!bar) return port.set_menu_bar(native->second, nullptr, {});
+  if (!bar) return port.set_menu_bar(live->native, nullptr, {});
   resources::MenuRendering rendering = resources::render_menu(bar->menu);
   const MenuSpec spec = rendering.spec;
-  return port.set_menu_bar(native->second, &spec,
+  return port.set_menu_bar(live->native, &spec,
                            activation_for(app, std::move(rendering), window.state->core.label));
 }
 
@@ -57,11 +49,11 @@ void run_predefined(const AppHandle& app, PredefinedItem item, std::string_view 
   if (item == PredefinedItem::quit) return exit_app(app, 0);
   auto window = find_window(app, window_label);
   if (!window) return;
-  const auto native = live_native(app, *window);
-  if (!native) return;
-  const Port& port = *native->first;
+  const auto live = live_window(*window);
+  if (!live) return;
+  const Port& port = *live->port;
   if (const auto command = resources::predefined_edit_command(item)) {
-    if (port.edit) (void)port.edit(native->second, *command);
+    if (port.edit) (void)port.edit(live->native, *command);
     return;
   }
   switch (item) {
@@ -73,7 +65,7 @@ void run_predefined(const AppHandle& app, PredefinedItem item, std::string_view 
     case PredefinedItem::about:
       if (port.show_about) {
         const AboutSpec about{.name = about_name(app), .version = semver::to_string(context(app).package.version)};
-        (void)port.show_about(native->second, about);
+        (void)port.show_about(live->native, about);
       }
       return;
     default: return;
@@ -108,13 +100,13 @@ Result<NodePtr> set_app_menu(const AppHandle& app, resources::BarMenu bar) {
 
 Result<> popup_page_menu(const AppHandle& app, const WindowHandle& window, const NodePtr& root,
                          std::optional<MenuPosition> at) {
-  const auto native = live_native(app, window);
-  if (!native) return fail("the window \"" + window.state->core.label + "\" is destroyed");
-  const Port& port = *native->first;
+  const auto live = live_window(window);
+  if (!live) return std::unexpected(live.error());
+  const Port& port = *live->port;
   if (!port.popup_menu) return fail("this desktop can't show context menus");
   resources::MenuRendering rendering = resources::render_menu(root);
   const MenuSpec spec = rendering.spec;
-  return port.popup_menu(native->second, spec, at, activation_for(app, std::move(rendering), window.state->core.label));
+  return port.popup_menu(live->native, spec, at, activation_for(app, std::move(rendering), window.state->core.label));
 }
 
 void show_changed_menu(const AppHandle& app, const resources::MenuNode& changed) {
@@ -166,6 +158,10 @@ void activate_menu_entry(const AppHandle& app, const resources::MenuRendering& r
     send_to_channel(app, target.first, target.second, id);
     sent.push_back(std::move(target));
   }
+}
+
+void activate_tray_menu_entry(const AppHandle& app, const resources::PageTray& tray, std::size_t entry) {
+  activate_menu_entry(app, tray.shown_menu, entry, tray.owner.webview_label);
 }
 
 void take_down_menus_of(const AppHandle& app, std::string_view webview_label) {

@@ -11,6 +11,7 @@
 #include "platform/shell/port/port.h"
 #include "platform/shell/resources/menu_render.h"
 #include "platform/shell/resources/page_resources.h"
+#include "platform/shell/resources/page_tray.h"
 #include "platform/shell/types/shell_types.h"
 
 namespace shell {
@@ -36,6 +37,9 @@ void show_changed_menu(const AppHandle& app, const resources::MenuNode& changed)
 // goes to its own channel and to those of the containers above it, once each.
 void activate_menu_entry(const AppHandle& app, const resources::MenuRendering& rendering, std::size_t entry,
                          std::string_view window_label);
+// Carries out entry `entry` of a page tray's menu as it was last shown, on
+// behalf of the window of the web view that owns the tray.
+void activate_tray_menu_entry(const AppHandle& app, const resources::PageTray& tray, std::size_t entry);
 
 // Takes down the bars that the web view's page set.
 void take_down_menus_of(const AppHandle& app, std::string_view webview_label);

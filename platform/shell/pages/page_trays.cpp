@@ -1,9 +1,8 @@
 #include "platform/shell/pages/page_trays.h"
 
-#include "platform/shell/app/state.h"
+#include "platform/shell/app/app_services.h"
 #include "platform/shell/core/guard.h"
 #include "platform/shell/pages/page_bridge.h"
-#include "platform/shell/pages/page_menus.h"
 
 namespace shell {
 namespace {
@@ -32,16 +31,17 @@ std::string_view button_name(TrayClick::Button button) {
   return "Left";
 }
 
-TraySignals signals_for(const AppHandle& app, const std::shared_ptr<resources::PageTray>& tray) {
+TraySignals signals_for(const AppHandle& app, const std::shared_ptr<resources::PageTray>& tray,
+                        TrayMenuChosen on_menu_entry) {
   const std::weak_ptr<AppState> weak_app = app.state;
   const std::weak_ptr<resources::PageTray> weak_tray = tray;
   TraySignals signals;
-  signals.menu_activated = [weak_app, weak_tray](std::size_t entry) {
+  signals.menu_activated = [weak_app, weak_tray, on_menu_entry = std::move(on_menu_entry)](std::size_t entry) {
     core::call_guarded([&] {
       auto state = weak_app.lock();
       auto held = weak_tray.lock();
-      if (!state || !held || held->withdrawn) return;
-      activate_menu_entry(AppHandle{state}, held->shown_menu, entry, held->owner.webview_label);
+      if (!state || !held || held->withdrawn || !on_menu_entry) return;
+      on_menu_entry(AppHandle{state}, *held, entry);
     });
   };
   signals.clicked = [weak_app, weak_tray](TrayClick click) {
@@ -62,10 +62,11 @@ TraySignals signals_for(const AppHandle& app, const std::shared_ptr<resources::P
 
 }  // namespace
 
-Result<> show_page_tray(const AppHandle& app, const std::shared_ptr<resources::PageTray>& tray) {
+Result<> show_page_tray(const AppHandle& app, const std::shared_ptr<resources::PageTray>& tray,
+                        TrayMenuChosen on_menu_entry) {
   auto port = port_of(app);
   if (!port) return std::unexpected(port.error());
-  auto shown = (*port)->export_tray((*port)->self, spec_of(*tray), signals_for(app, tray));
+  auto shown = (*port)->export_tray((*port)->self, spec_of(*tray), signals_for(app, tray, std::move(on_menu_entry)));
   if (!shown) return std::unexpected(shown.error());
   tray->native = *shown;
   return {};

@@ -2,10 +2,11 @@
 // window and its web view, with the payload read from the desktop when the
 // event happens. Nothing is read when no page listens.
 
+#include "platform/shell/pages/window_page_events.h"
+
 #include <algorithm>
 #include <iterator>
 
-#include "platform/shell/app/state.h"
 #include "platform/shell/pages/page_bridge.h"
 #include "platform/shell/pages/window_json.h"
 #include "platform/shell/windows/window.h"
@@ -57,12 +58,12 @@ void deliver_window_event_to_pages(const AppHandle& app, const WindowHandle& win
   const auto name = page_event_name(kind);
   if (!name) return;
   using Kind = bridge::EventTarget::Kind;
-  const std::string& webview = window.state->webview_label;
+  const std::string webview(webview_label(window));
   const bridge::EventTarget targets[] = {{Kind::window, std::string(window_label(window))},
                                          {Kind::webview, webview},
                                          {Kind::webview_window, webview}};
   const bool heard = std::any_of(std::begin(targets), std::end(targets), [&](const bridge::EventTarget& target) {
-    return !bridge::reached_listeners(app.state->bridge.listeners, *name, &target).empty();
+    return !bridge::reached_listeners(page_listeners(app), *name, &target).empty();
   });
   if (!heard) return;
   const auto payload = payload_of(app, window, kind);

@@ -9,9 +9,10 @@
 
 #include "platform/shell/app/app.h"
 #include "platform/shell/app/state.h"
+#include "platform/shell/commands/page_commands.h"
 #include "platform/shell/core/asset_server.h"
 #include "platform/shell/core/guard.h"
-#include "platform/shell/pages/page_bridge.h"
+#include "platform/shell/pages/pages.h"
 #include "platform/shell/port/backend.h"
 #include "platform/shell/runtime/runtime.h"
 #include "platform/shell/startup/launch.h"
@@ -58,7 +59,8 @@ StartedApp start_app(AppBuilder& builder, AppContext context) {
   state->arguments = std::move(builder.arguments);
   state->early_claim = std::move(builder.early_claim);
   StartedApp started{AppHandle{state}, {}, {}};
-  install_page_commands(started.app);
+  attach_pages(started.app);
+  commands::install_page_commands(started.app);
   if (!state->backend) {
     started.facilities = fail("the application builder has no backend");
     return started;

@@ -1,19 +1,25 @@
 // Windows: the shared record (label, navigation filter, event handlers) over
-// the port's window and web view.
+// the port's window and web view. What their pages say and do goes to the
+// pages' side through the application's window delegate.
 
 #include "platform/shell/windows/window.h"
 
 #include <utility>
 
 #include "platform/shell/app/state.h"
+#include "platform/shell/bridge/page_script.h"
 #include "platform/shell/bridge/request.h"
 #include "platform/shell/core/guard.h"
 #include "platform/shell/core/window_registry.h"
-#include "platform/shell/pages/page_bridge.h"
-#include "platform/shell/pages/page_menus.h"
 
 namespace shell {
 namespace {
+
+// Hands a window's news to the pages' side, when it has joined.
+template <class Hook, class... Args>
+void tell_pages(const AppState& app, Hook WindowDelegate::*hook, Args&&... args) {
+  if (const Hook& told = app.window_delegate.*hook) told(std::forward<Args>(args)...);
+}
 
 // Forgets a destroyed window: out of the registry, its port window no
 // longer used, and its handlers (which may hold handles to it) released.
@@ -21,9 +27,8 @@ void forget(WindowState& window) {
   window.destroyed = true;
   if (auto app = window.app.lock()) {
     core::remove_window(app->core.windows, window.core.label);
-    forget_window_menu(*app, window.core.label);
-    // Its page's listeners and channels go with it.
-    forget_page_document(*app, window.webview_label);
+    // Its menu bar, and its page's listeners and channels, go with it.
+    tell_pages(*app, &WindowDelegate::gone, *app, window);
   }
   window.core.handlers.clear();
 }
@@ -45,7 +50,7 @@ WindowSignals signals_for(const std::shared_ptr<WindowState>& window) {
       auto state = weak.lock();
       if (!state) return false;
       if (auto app = state->app.lock())
-        deliver_window_event_to_pages(AppHandle{app}, WindowHandle{state}, WindowEvent::Kind::close_requested);
+        tell_pages(*app, &WindowDelegate::event, AppHandle{app}, WindowHandle{state}, WindowEvent::Kind::close_requested);
       return core::offer_close_request(state->core);
     });
   };
@@ -54,7 +59,7 @@ WindowSignals signals_for(const std::shared_ptr<WindowState>& window) {
       auto state = weak.lock();
       if (!state) return;
       core::dispatch_window_event(state->core, WindowEvent{kind, CloseRequest{}});
-      if (auto app = state->app.lock()) deliver_window_event_to_pages(AppHandle{app}, WindowHandle{state}, kind);
+      if (auto app = state->app.lock()) tell_pages(*app, &WindowDelegate::event, AppHandle{app}, WindowHandle{state}, kind);
       if (kind == WindowEvent::Kind::destroyed) forget(*state);
     });
   };
@@ -64,33 +69,23 @@ WindowSignals signals_for(const std::shared_ptr<WindowState>& window) {
       if (!state) return;
       auto app = state->app.lock();
       if (!app) return;
-      receive_page_message(AppHandle{app}, WindowHandle{state}, std::move(message));
+      tell_pages(*app, &WindowDelegate::page_message, AppHandle{app}, WindowHandle{state}, std::move(message));
     });
   };
   signals.document_changed = [weak] {
     core::call_guarded([&] {
       auto state = weak.lock();
       if (!state) return;
-      if (auto app = state->app.lock()) forget_page_document(*app, state->core.label);
+      if (auto app = state->app.lock()) tell_pages(*app, &WindowDelegate::document_changed, *app, state->core.label);
     });
   };
   return signals;
 }
 
-// The port and window of a live window, or an error.
-Result<std::pair<const Port*, PortWindow*>> native_of(const WindowHandle& window) {
-  if (!window.state) return fail("no window");
-  WindowState& state = *window.state;
-  if (state.destroyed || state.native == nullptr) return fail("the window \"" + state.core.label + "\" is destroyed");
-  auto app = state.app.lock();
-  if (!app || !app->port) return fail("the window's application has ended");
-  return std::pair<const Port*, PortWindow*>{&*app->port, state.native};
-}
-
 Result<> on_native(const WindowHandle& window, Result<> (*const Port::*operation)(PortWindow*)) {
-  auto native = native_of(window);
-  if (!native) return std::unexpected(native.error());
-  return (native->first->*operation)(native->second);
+  auto live = live_window(window);
+  if (!live) return std::unexpected(live.error());
+  return (live->port->*operation)(live->native);
 }
 
 }  // namespace
@@ -110,7 +105,7 @@ Result<WindowHandle> build_window(const AppHandle& app, WindowBuilder builder) {
   window->webview_key = bridge::make_webview_key();
   // The bridge's scripts first, then the facilities': all before the page's own.
   std::vector<std::string> page_scripts =
-      bridge_page_scripts(state.core.context, window->webview_key, builder.label, builder.label);
+      bridge::webview_scripts(state.core.context, window->webview_key, builder.label, builder.label);
   for (auto& script : core::all_page_scripts(state.core.facilities)) page_scripts.push_back(std::move(script));
 
   WindowSpec spec{.label = builder.label,
@@ -128,8 +123,8 @@ Result<WindowHandle> build_window(const AppHandle& app, WindowBuilder builder) {
   WindowHandle handle{window};
   if (auto added = core::add_window(state.core.windows, builder.label, handle); !added)
     return std::unexpected(added.error());
-  // The application menu is the bar of every window without one of its own.
-  show_window_bar(app, handle);
+  // The pages' side shows the window's menu bar, if any.
+  tell_pages(state, &WindowDelegate::built, app, handle);
   // The first load goes through the navigation filter like every later one.
   (void)(*port)->load_url(*native, url::href(builder.url));
   return handle;
@@ -140,6 +135,14 @@ std::optional<WindowHandle> find_window(const AppHandle& app, std::string_view l
 }
 
 std::string_view window_label(const WindowHandle& window) { return window.state->core.label; }
+
+std::vector<WindowHandle> all_windows(const AppHandle& app) {
+  std::vector<WindowHandle> windows;
+  for (const auto& [label, window] : app.state->core.windows.windows) windows.push_back(window);
+  return windows;
+}
+
+std::string_view webview_label(const WindowHandle& window) { return window.state->webview_label; }
 
 std::uint32_t on_window_event(const WindowHandle& window, WindowEventHandler handler) {
   return core::add_window_event_handler(window.state->core, std::move(handler));
@@ -153,21 +156,21 @@ Result<> set_focus(const WindowHandle& window) { return on_native(window, &Port:
 
 Result<> set_size(const WindowHandle& window, double inner_width, double inner_height) {
   if (!(inner_width > 0) || !(inner_height > 0)) return fail("a window size must be positive");
-  auto native = native_of(window);
-  if (!native) return std::unexpected(native.error());
-  return native->first->set_size(native->second, inner_width, inner_height);
+  auto live = live_window(window);
+  if (!live) return std::unexpected(live.error());
+  return live->port->set_size(live->native, inner_width, inner_height);
 }
 
 Result<WindowStatus> window_status(const WindowHandle& window) {
-  auto native = native_of(window);
-  if (!native) return std::unexpected(native.error());
-  return native->first->status(native->second);
+  auto live = live_window(window);
+  if (!live) return std::unexpected(live.error());
+  return live->port->status(live->native);
 }
 
 Result<WindowFacts> window_facts(const WindowHandle& window) {
-  auto native = native_of(window);
-  if (!native) return std::unexpected(native.error());
-  return native->first->window_facts(native->second);
+  auto live = live_window(window);
+  if (!live) return std::unexpected(live.error());
+  return live->port->window_facts(live->native);
 }
 
 Result<DesktopFacts> desktop_facts(const AppHandle& app) {
@@ -181,16 +184,16 @@ Result<> toggle_devtools(const WindowHandle& window) { return on_native(window, 
 Result<> request_close(const WindowHandle& window) { return on_native(window, &Port::request_close); }
 
 Result<> toggle_fullscreen(const WindowHandle& window) {
-  auto native = native_of(window);
-  if (!native) return std::unexpected(native.error());
-  if (!native->first->toggle_fullscreen) return fail("this desktop can't make a window fill the screen");
-  return native->first->toggle_fullscreen(native->second);
+  auto live = live_window(window);
+  if (!live) return std::unexpected(live.error());
+  if (!live->port->toggle_fullscreen) return fail("this desktop can't make a window fill the screen");
+  return live->port->toggle_fullscreen(live->native);
 }
 
 Result<> eval(const WindowHandle& window, std::string_view script) {
-  auto native = native_of(window);
-  if (!native) return std::unexpected(native.error());
-  return native->first->eval(native->second, script);
+  auto live = live_window(window);
+  if (!live) return std::unexpected(live.error());
+  return live->port->eval(live->native, script);
 }
 
 }  // namespace shell

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/shell/types/shell_types.h"
 
@@ -14,6 +15,11 @@ namespace shell {
 Result<WindowHandle> build_window(const AppHandle& app, WindowBuilder builder);
 std::optional<WindowHandle> find_window(const AppHandle& app, std::string_view label);
 std::string_view window_label(const WindowHandle& window);
+// Every window of the application, in the order built.
+std::vector<WindowHandle> all_windows(const AppHandle& app);
+// The label of the window's web view, by which page messages name their
+// caller: the window's own.
+std::string_view webview_label(const WindowHandle& window);
 
 std::uint32_t on_window_event(const WindowHandle& window, WindowEventHandler handler);
 
