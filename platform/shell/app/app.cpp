@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "platform/shell/app/app_services.h"
 #include "platform/shell/app/state.h"
 
 namespace shell {

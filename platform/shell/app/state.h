@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/shell/app/app.h"
 #include "platform/shell/app/app_services.h"
 #include "platform/shell/bridge/channels.h"
 #include "platform/shell/bridge/dispatch.h"
@@ -21,6 +20,7 @@
 #include "platform/shell/port/backend.h"
 #include "platform/shell/port/port.h"
 #include "platform/shell/resources/page_resources.h"
+#include "platform/shell/types/shell_types.h"
 
 namespace shell {
 

@@ -2,6 +2,7 @@
 // port; the current deep links of the launch; forwarded command lines turned
 // into the "deep-link://new-url" event.
 
+#include "platform/shell/app/app.h"
 #include "platform/shell/app/state.h"
 #include "platform/shell/core/deep_link_rules.h"
 #include "platform/shell/facilities/facilities.h"

@@ -3,6 +3,7 @@
 // window library is loaded; made when the facility is initialised, or
 // earlier, before the application and its context are built.
 
+#include "platform/shell/app/app.h"
 #include "platform/shell/app/state.h"
 #include "platform/shell/core/guard.h"
 #include "platform/shell/facilities/facilities.h"

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/shell/app/app.h"
 #include "platform/shell/app/state.h"
 #include "platform/shell/core/guard.h"
 #include "platform/shell/pages/page_bridge.h"
