@@ -1,7 +1,9 @@
 #pragma once
 // The shared part's application and window records: the core records (see
-// core/), the backend and its loaded port, and the exit clean-up. Only the
-// shell's own files and its test port include this.
+// core/), the backend and its loaded port, the page bridge's and the pages'
+// records, the windows' delegate, and the exit clean-up. Only the rooms that
+// keep these records (app, windows, facilities, tray, pages, startup) and the
+// test port include this; the others ask through narrow functions.
 
 #include <functional>
 #include <map>

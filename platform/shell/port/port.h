@@ -1,8 +1,9 @@
 #pragma once
 // The narrow port between the shell's shared part and a toolkit: the few
-// primitives a toolkit must give. The shared part (app.h, facilities.h)
-// keeps every record (windows and labels, events, facilities, deep links,
-// exit clean-up) and calls these for what only the toolkit can do.
+// primitives a toolkit must give. The shared part (app/, windows/, pages/,
+// facilities/ and the rooms beside them) keeps every record (windows and
+// labels, events, facilities, deep links, exit clean-up) and calls these for
+// what only the toolkit can do.
 //
 // Two ports implement it: the desktop port (GTK 3 + WebKitGTK, a shared
 // library loaded at run time, platform/shell/desktop) and the recording test
