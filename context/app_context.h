@@ -3,7 +3,7 @@
 // handed whole to the shell.
 
 #include "context/assets/embedded_assets.h"
-#include "platform/shell/context.h"
+#include "platform/shell/types/context.h"
 
 // Builds the record, with a heap copy of the embedded asset object; every
 // failure inside is a panic of the calling thread.

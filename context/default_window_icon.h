@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/shell/context.h"
+#include "platform/shell/types/context.h"
 
 namespace context {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/shell/runtime.h"
+#include "platform/shell/runtime/runtime.h"
 
 [[noreturn]] inline void panic_on_failure(std::string_view step, std::string_view error, std::source_location where) {
   std::string message = "a step that must succeed failed: ";

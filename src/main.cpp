@@ -3,7 +3,7 @@
 
 #include "platform/shell/core/guard.h"
 #include "platform/shell/loader/desktop_backend.h"
-#include "platform/shell/runtime.h"
+#include "platform/shell/runtime/runtime.h"
 #include "src/lib/run.h"
 
 int main(int argc, char** argv) {

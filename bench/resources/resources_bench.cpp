@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/support/recording_dashboard.h"
+#include "platform/shell/app/state.h"
 #include "platform/shell/resources/menu_render.h"
-#include "platform/shell/state.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "context/assets/perfect_hash.h"
-#include "platform/shell/context.h"
+#include "platform/shell/types/context.h"
 
 namespace context {
 

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "platform/shell/context.h"
+#include "platform/shell/types/context.h"
 
 namespace context {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/shell/runtime.h"
+#include "platform/shell/runtime/runtime.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/shell/app.h"
+#include "platform/shell/types/shell_types.h"
 
 namespace sorbenta {
 

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/shell/facilities.h"
+#include "platform/shell/facilities/facilities.h"
 #include "platform/text/text.h"
 #include "platform/url/url.h"
 #include "src/lib/deep_link.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/shell/app.h"
+#include "platform/shell/types/shell_types.h"
 
 namespace sorbenta {
 

@@ -1,6 +1,6 @@
 #include "src/lib/main_window.h"
 
-#include "platform/shell/runtime.h"
+#include "platform/shell/runtime/runtime.h"
 #include "src/lib/navigation_policy.h"
 #include "src/lib/service_urls.h"
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/shell/app.h"
+#include "platform/shell/windows/window.h"
 
 namespace sorbenta {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/shell/app.h"
+#include "platform/shell/types/shell_types.h"
 #include "platform/url/url.h"
 
 namespace sorbenta {

@@ -2,8 +2,9 @@
 
 #include "context/app_context.h"
 #include "context/identity.h"
-#include "platform/shell/facilities.h"
-#include "platform/shell/runtime.h"
+#include "platform/shell/facilities/facilities.h"
+#include "platform/shell/runtime/runtime.h"
+#include "platform/shell/startup/startup.h"
 #include "src/lib/deep_link_sources.h"
 #include "src/lib/setup.h"
 

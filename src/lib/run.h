@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "context/app_context.h"
-#include "platform/shell/backend.h"
+#include "platform/shell/port/backend.h"
 
 namespace sorbenta {
 

@@ -1,7 +1,7 @@
 #include "src/lib/setup.h"
 
-#include "platform/shell/facilities.h"
-#include "platform/shell/runtime.h"
+#include "platform/shell/facilities/facilities.h"
+#include "platform/shell/runtime/runtime.h"
 #include "platform/url/url.h"
 #include "src/lib/deep_link.h"
 #include "src/lib/deep_link_sources.h"

@@ -2,7 +2,7 @@
 // The setup hook: brings up the window, the link sources and the facilities
 // that need the running application, in a fixed order.
 
-#include "platform/shell/app.h"
+#include "platform/shell/app/app.h"
 
 namespace sorbenta {
 

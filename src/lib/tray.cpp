@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/shell/app/app.h"
 #include "src/lib/main_window.h"
 
 namespace sorbenta {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/shell/app.h"
+#include "platform/shell/tray/tray.h"
 
 namespace sorbenta {
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <utility>
 
-#include "platform/shell/app.h"
 #include "platform/shell/bridge/protocol.h"
+#include "platform/shell/types/shell_types.h"
 #include "platform/text/text.h"
 
 namespace shell::bridge {

@@ -21,4 +21,18 @@ std::string callback_script(std::uint32_t callback_id, const Json& value) {
   return script;
 }
 
+std::vector<std::string> webview_scripts(const AppContext& context, std::string_view key,
+                                         std::string_view window_label, std::string_view webview_label) {
+  std::vector<std::string> scripts;
+  if (!context.bridge_scripts || context.bridge_scripts->empty()) return scripts;
+  const auto& list = *context.bridge_scripts;
+  const Json labels{{"window", window_label}, {"webview", webview_label}};
+  std::string core = "(function (__shellIpcKey, __shellLabels) {";
+  core += list.front();
+  core += "})(\"" + std::string(key) + "\", " + labels.dump(-1, ' ', false, Json::error_handler_t::replace) + ");\n";
+  scripts.push_back(std::move(core));
+  for (std::size_t i = 1; i < list.size(); ++i) scripts.emplace_back(list[i]);
+  return scripts;
+}
+
 }  // namespace shell::bridge

@@ -1,11 +1,15 @@
 #pragma once
-// The script that hands a value to a page-side callback (see protocol.h):
-// evaluated in the web view's main frame.
+// The scripts of the page bridge in a web view: those that every page gets
+// before its own, and the one that hands a value to a page-side callback
+// (see protocol.h), evaluated in the web view's main frame.
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/shell/bridge/request.h"
+#include "platform/shell/types/context.h"
 
 namespace shell::bridge {
 
@@ -13,5 +17,10 @@ namespace shell::bridge {
 // which is a JavaScript expression as well; invalid UTF-8 is written as
 // U+FFFD and the line and paragraph separators are escaped.
 std::string callback_script(std::uint32_t callback_id, const Json& value);
+
+// The context's bridge scripts for one web view, in order, the core script
+// wrapped with the web view's key and labels; none when the context has none.
+std::vector<std::string> webview_scripts(const AppContext& context, std::string_view key,
+                                         std::string_view window_label, std::string_view webview_label);
 
 }  // namespace shell::bridge

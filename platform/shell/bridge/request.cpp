@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/shell/bridge/protocol.h"
-#include "platform/shell/runtime.h"
+#include "platform/shell/runtime/runtime.h"
 
 namespace shell::bridge {
 namespace {

@@ -2,11 +2,14 @@
 // shell's own version, and listeners for application events of other
 // platforms (back-button presses), which this desktop never sends.
 
-#include "platform/shell/commands/commands.h"
 #include "platform/shell/commands/command_support.h"
+#include "platform/shell/commands/commands.h"
 
 namespace shell::commands {
 namespace {
+
+// The version of this web-view application shell, answered by shell_version.
+constexpr std::string_view shell_version = SORBENTA_SHELL_VERSION;
 
 template <class Read>
 void add_query(CommandTable& table, const AppRef& app, std::string_view name, Read read) {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/shell/app.h"
+#include "platform/shell/app/app.h"
 #include "platform/shell/bridge/dispatch.h"
 
 namespace shell::commands {

@@ -1,28 +1,17 @@
 #pragma once
-// The shell's page commands, plug-in by plug-in: each adder puts its
-// handlers into the application's command table under their full names
-// ("plugin:<plug-in>|<command>"). Which of them a page may call is decided
-// by the permission check before a handler runs.
+// The shell's page commands, plug-in by plug-in: each adder, built in its
+// family's own library, puts its handlers into the application's command
+// table under their full names ("plugin:<plug-in>|<command>"). Which of
+// them a page may call is decided by the permission check before a handler
+// runs.
 
 #include <memory>
 #include <string_view>
 
-#include "platform/shell/app.h"
+#include "platform/shell/app/app.h"
 #include "platform/shell/bridge/dispatch.h"
 
 namespace shell::commands {
-
-// The version of this web-view application shell, answered by the app
-// plug-in's shell_version.
-inline constexpr std::string_view shell_version = SORBENTA_SHELL_VERSION;
-
-// Whether this build has the web views' developer tools (the CMake option
-// SORBENTA_DEVTOOLS, off by default).
-#ifdef SORBENTA_DEVTOOLS
-inline constexpr bool devtools_built = true;
-#else
-inline constexpr bool devtools_built = false;
-#endif
 
 void add_app_commands(bridge::CommandTable& table, const std::weak_ptr<AppState>& app);
 void add_autostart_commands(bridge::CommandTable& table, const std::weak_ptr<AppState>& app);

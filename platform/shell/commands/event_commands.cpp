@@ -5,12 +5,11 @@
 
 #include <limits>
 
+#include "platform/shell/app/app_services.h"
 #include "platform/shell/bridge/protocol.h"
 #include "platform/shell/commands/command_support.h"
 #include "platform/shell/commands/commands.h"
-#include "platform/shell/core/event_bus.h"
-#include "platform/shell/page_bridge.h"
-#include "platform/shell/state.h"
+#include "platform/shell/pages/page_bridge.h"
 
 namespace shell::commands {
 namespace {
@@ -43,7 +42,7 @@ Json payload_of(const Json& args) {
 void emit_from_page(const AppHandle& app, const std::string& name, const Json& payload,
                     const bridge::EventTarget* target, bool to_application) {
   if (to_application) {
-    core::bus_emit(app.state->core.events, name, payload.dump(-1, ' ', false, Json::error_handler_t::replace));
+    emit_to_app_listeners(app, name, payload.dump(-1, ' ', false, Json::error_handler_t::replace));
   }
   deliver_to_pages(app, name, payload, target);
 }
@@ -58,7 +57,7 @@ void add_event_commands(CommandTable& table, const AppRef& app) {
     if (!handler) return reply_with(call, std::unexpected(handler.error()));
     auto target = bridge::parse_event_target(call.args.is_object() ? call.args.value("target", Json(nullptr)) : Json());
     if (!target) return reply_with(call, std::unexpected(target.error()));
-    auto id = bridge::add_page_listener(handle.state->bridge.listeners, std::move(*name), std::move(*target),
+    auto id = bridge::add_page_listener(page_listeners(handle), std::move(*name), std::move(*target),
                                         call.webview_label, *handler);
     if (!id) return reply_with(call, std::unexpected(id.error()));
     call.reply(Json(*id));
@@ -68,7 +67,7 @@ void add_event_commands(CommandTable& table, const AppRef& app) {
     if (!name) return reply_with(call, std::unexpected(name.error()));
     auto id = id_argument(call.args, "eventId");
     if (!id) return reply_with(call, std::unexpected(id.error()));
-    bridge::remove_page_listener(handle.state->bridge.listeners, *name, *id, call.webview_label);
+    bridge::remove_page_listener(page_listeners(handle), *name, *id, call.webview_label);
     call.reply(Json(nullptr));
   });
   table["plugin:event|emit"] = with_app(app, [](const AppHandle& handle, Invocation call) {
@@ -93,7 +92,7 @@ void add_event_commands(CommandTable& table, const AppRef& app) {
 
 void add_channel_commands(CommandTable& table, const AppRef& app) {
   table[std::string(bridge::channel_fetch_command)] = with_app(app, [](const AppHandle& handle, Invocation call) {
-    reply_with(call, bridge::fetch_channel_data(handle.state->bridge.channels, call.webview_label, call.args));
+    reply_with(call, bridge::fetch_channel_data(page_channels(handle), call.webview_label, call.args));
   });
 }
 

@@ -1,9 +1,9 @@
 // The commands of the log-in start and deep-link facilities: thin calls of
 // the facilities' own operations.
 
-#include "platform/shell/commands/commands.h"
 #include "platform/shell/commands/command_support.h"
-#include "platform/shell/facilities.h"
+#include "platform/shell/commands/commands.h"
+#include "platform/shell/facilities/facilities.h"
 
 namespace shell::commands {
 namespace {

@@ -3,12 +3,12 @@
 // read back as RGBA and size. Decoding is the port's (the desktop's image
 // loaders); every picture counts against the web view's memory budget.
 
+#include "platform/shell/app/app_services.h"
 #include "platform/shell/commands/command_support.h"
 #include "platform/shell/commands/commands.h"
 #include "platform/shell/commands/image_file.h"
 #include "platform/shell/commands/resource_arguments.h"
-#include "platform/shell/page_resources.h"
-#include "platform/shell/state.h"
+#include "platform/shell/pages/held_resources.h"
 
 namespace shell::commands {
 namespace {

@@ -7,9 +7,8 @@
 #include "platform/shell/commands/command_support.h"
 #include "platform/shell/commands/commands.h"
 #include "platform/shell/commands/resource_arguments.h"
-#include "platform/shell/page_menus.h"
-#include "platform/shell/page_resources.h"
-#include "platform/shell/state.h"
+#include "platform/shell/pages/held_resources.h"
+#include "platform/shell/pages/page_menus.h"
 
 namespace shell::commands {
 namespace {

@@ -8,9 +8,9 @@
 #include "platform/shell/commands/command_support.h"
 #include "platform/shell/commands/commands.h"
 #include "platform/shell/commands/resource_arguments.h"
-#include "platform/shell/page_menus.h"
-#include "platform/shell/page_resources.h"
-#include "platform/shell/state.h"
+#include "platform/shell/pages/held_resources.h"
+#include "platform/shell/pages/page_menus.h"
+#include "platform/shell/windows/window.h"
 
 namespace shell::commands {
 namespace {
@@ -75,7 +75,7 @@ resources::BarMenu bar_of_caller(const AppHandle& app, const Invocation& call, N
 // page never learns another's menus.
 Json replaced(const AppHandle& app, const Invocation& call, const NodePtr& previous) {
   if (!previous) return nullptr;
-  const auto rid = resources::held_rid(app.state->resources.tables, call.webview_label, previous.get());
+  const auto rid = resources::held_rid(page_records(app).tables, call.webview_label, previous.get());
   if (!rid) return nullptr;
   return Json::array({*rid, previous->id});
 }

@@ -4,11 +4,11 @@
 // through its channel and go when the page's document does.
 
 #include "platform/notification/notification.h"
+#include "platform/shell/app/app_services.h"
 #include "platform/shell/bridge/channels.h"
 #include "platform/shell/commands/command_support.h"
 #include "platform/shell/commands/commands.h"
-#include "platform/shell/page_bridge.h"
-#include "platform/shell/state.h"
+#include "platform/shell/pages/page_bridge.h"
 
 namespace shell::commands {
 namespace {

@@ -4,9 +4,9 @@
 // shell. reveal_item_in_dir: the file manager shows the item.
 
 #include "platform/opener/opener.h"
+#include "platform/shell/app/app_services.h"
 #include "platform/shell/commands/command_support.h"
 #include "platform/shell/commands/commands.h"
-#include "platform/shell/state.h"
 
 namespace shell::commands {
 namespace {

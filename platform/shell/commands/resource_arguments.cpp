@@ -1,7 +1,6 @@
 #include "platform/shell/commands/resource_arguments.h"
 
-#include "platform/shell/page_resources.h"
-#include "platform/shell/state.h"
+#include "platform/shell/pages/held_resources.h"
 
 namespace shell::commands {
 namespace {
@@ -49,7 +48,7 @@ Found<std::size_t> position_argument(const Json& args, const char* name) {
 }
 
 Found<resources::Resource> caller_resource(const AppHandle& app, const Invocation& call, std::uint32_t rid) {
-  auto found = resources::find_resource(app.state->resources.tables, call.webview_label, rid);
+  auto found = resources::find_resource(page_records(app).tables, call.webview_label, rid);
   if (!found) return std::unexpected(found.error().message);
   return std::move(*found);
 }

@@ -6,8 +6,8 @@
 #include "platform/shell/commands/command_support.h"
 #include "platform/shell/commands/commands.h"
 #include "platform/shell/commands/resource_arguments.h"
-#include "platform/shell/page_trays.h"
-#include "platform/shell/state.h"
+#include "platform/shell/pages/held_resources.h"
+#include "platform/shell/pages/page_trays.h"
 
 namespace shell::commands {
 
@@ -15,7 +15,7 @@ void add_resource_commands(CommandTable& table, const AppRef& app) {
   table["plugin:resources|close"] = with_app(app, [](const AppHandle& handle, Invocation call) {
     auto rid = rid_argument(call.args);
     if (!rid) return reply_with(call, std::unexpected(rid.error()));
-    auto released = resources::release(handle.state->resources.tables, call.webview_label, *rid);
+    auto released = resources::release(page_records(handle).tables, call.webview_label, *rid);
     if (!released)
       return reply_with(call, std::unexpected("no resource " + std::to_string(*rid) + " in this web view"));
     if (auto* tray = std::get_if<std::shared_ptr<resources::PageTray>>(&*released))

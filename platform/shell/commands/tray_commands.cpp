@@ -7,9 +7,9 @@
 #include "platform/shell/commands/command_support.h"
 #include "platform/shell/commands/commands.h"
 #include "platform/shell/commands/resource_arguments.h"
-#include "platform/shell/page_resources.h"
-#include "platform/shell/page_trays.h"
-#include "platform/shell/state.h"
+#include "platform/shell/pages/held_resources.h"
+#include "platform/shell/pages/page_menus.h"
+#include "platform/shell/pages/page_trays.h"
 
 namespace shell::commands {
 namespace {
@@ -24,14 +24,14 @@ using TrayPtr = std::shared_ptr<PageTray>;
 // Every page tray of the application, with the web view that holds it.
 std::vector<std::pair<std::string, TrayPtr>> page_trays(const AppHandle& app) {
   std::vector<std::pair<std::string, TrayPtr>> trays;
-  for (auto& [webview, table] : app.state->resources.tables.webviews)
+  for (auto& [webview, table] : page_records(app).tables.webviews)
     for (auto& [rid, resource] : table.held)
       if (auto* tray = std::get_if<TrayPtr>(&resource)) trays.emplace_back(webview, *tray);
   return trays;
 }
 
 bool id_taken(const AppHandle& app, std::string_view id) {
-  const auto& own = app.state->resources.app_tray_ids;
+  const auto& own = page_records(app).app_tray_ids;
   if (std::find(own.begin(), own.end(), id) != own.end()) return true;
   for (const auto& [webview, tray] : page_trays(app))
     if (tray->id == id) return true;
@@ -41,7 +41,7 @@ bool id_taken(const AppHandle& app, std::string_view id) {
 // The caller's tray with `id` and its rid, if it holds one.
 std::optional<std::pair<std::uint32_t, TrayPtr>> callers_tray(const AppHandle& app, const Invocation& call,
                                                                std::string_view id) {
-  auto* table = resources::find_webview(app.state->resources.tables, call.webview_label);
+  auto* table = resources::find_webview(page_records(app).tables, call.webview_label);
   if (!table) return std::nullopt;
   for (auto& [rid, resource] : table->held)
     if (auto* tray = std::get_if<TrayPtr>(&resource); tray && (*tray)->id == id) return std::pair{rid, *tray};
@@ -124,8 +124,8 @@ Outcome new_tray(const AppHandle& app, const Invocation& call) {
   tray->charge = std::move(*charge);
   auto rid = hold_page_resource(app, call.webview_label, tray);
   if (!rid) return std::unexpected(rid.error().message);
-  if (auto shown = show_page_tray(app, tray); !shown) {
-    (void)resources::release(app.state->resources.tables, call.webview_label, *rid);
+  if (auto shown = show_page_tray(app, tray, activate_tray_menu_entry); !shown) {
+    (void)resources::release(page_records(app).tables, call.webview_label, *rid);
     return std::unexpected(shown.error().message);
   }
   return Json::array({*rid, tray->id});
@@ -142,7 +142,7 @@ Outcome remove_by_id(const AppHandle& app, const Invocation& call) {
   auto id = text_argument(call.args, "id");
   if (!id) return std::unexpected(id.error());
   if (const auto found = callers_tray(app, call, *id)) {
-    (void)resources::release(app.state->resources.tables, call.webview_label, found->first);
+    (void)resources::release(page_records(app).tables, call.webview_label, found->first);
     withdraw_page_tray(app, *found->second);
     return Json(nullptr);
   }

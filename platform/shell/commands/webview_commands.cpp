@@ -6,21 +6,29 @@
 
 #include "platform/shell/commands/command_support.h"
 #include "platform/shell/commands/commands.h"
-#include "platform/shell/commands/window_json.h"
-#include "platform/shell/state.h"
+#include "platform/shell/pages/window_json.h"
+#include "platform/shell/windows/window.h"
 
 namespace shell::commands {
 namespace {
 
 constexpr std::string_view prefix = "plugin:webview|";
 
+// Whether this build has the web views' developer tools (the CMake option
+// SORBENTA_DEVTOOLS, off by default).
+#ifdef SORBENTA_DEVTOOLS
+constexpr bool devtools_built = true;
+#else
+constexpr bool devtools_built = false;
+#endif
+
 // The window whose web view `label` names, else the caller's.
 std::expected<WindowHandle, std::string> webview_window(const AppHandle& app, const Invocation& call) {
   auto label = optional_text_argument(call.args, "label");
   if (!label) return std::unexpected(label.error());
   const std::string& name = label->value_or(call.webview_label);
-  for (const auto& [window_label, window] : app.state->core.windows.windows)
-    if (window.state->webview_label == name) return window;
+  for (const WindowHandle& window : all_windows(app))
+    if (webview_label(window) == name) return window;
   return std::unexpected("no web view labelled \"" + name + "\"");
 }
 
@@ -40,8 +48,8 @@ void add_fact_query(CommandTable& table, const AppRef& app, std::string_view nam
 void add_webview_commands(CommandTable& table, const AppRef& app) {
   table[std::string(prefix) + "get_all_webviews"] = with_app(app, [](const AppHandle& handle, Invocation call) {
     Json webviews = Json::array();
-    for (const auto& [label, window] : handle.state->core.windows.windows)
-      webviews.push_back(Json{{"label", window.state->webview_label}, {"windowLabel", label}});
+    for (const WindowHandle& window : all_windows(handle))
+      webviews.push_back(Json{{"label", webview_label(window)}, {"windowLabel", window_label(window)}});
     call.reply(std::move(webviews));
   });
   add_fact_query(table, app, "webview_position", [](const WindowFacts& f) { return position_json(f.webview_position); });

@@ -7,9 +7,9 @@
 
 #include "platform/shell/commands/command_support.h"
 #include "platform/shell/commands/commands.h"
-#include "platform/shell/commands/window_json.h"
 #include "platform/shell/core/monitor_lookup.h"
-#include "platform/shell/state.h"
+#include "platform/shell/pages/window_json.h"
+#include "platform/shell/windows/window.h"
 
 namespace shell::commands {
 namespace {
@@ -131,7 +131,7 @@ void add_window_commands(CommandTable& table, const AppRef& app) {
   add_desktop_queries(table, app);
   table[std::string(prefix) + "get_all_windows"] = with_app(app, [](const AppHandle& handle, Invocation call) {
     Json labels = Json::array();
-    for (const auto& [label, window] : handle.state->core.windows.windows) labels.push_back(label);
+    for (const WindowHandle& window : all_windows(handle)) labels.push_back(window_label(window));
     call.reply(std::move(labels));
   });
   table[std::string(prefix) + "internal_toggle_maximize"] =

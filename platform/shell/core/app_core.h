@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
-#include "platform/shell/app.h"
 #include "platform/shell/core/event_bus.h"
 #include "platform/shell/core/facility_registry.h"
 #include "platform/shell/core/window_registry.h"
+#include "platform/shell/types/shell_types.h"
 
 namespace shell::core {
 

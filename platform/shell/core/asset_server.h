@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/shell/context.h"
+#include "platform/shell/types/context.h"
 
 namespace shell::core {
 

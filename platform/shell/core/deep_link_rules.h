@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/shell/context.h"
+#include "platform/shell/types/context.h"
 #include "platform/url/url.h"
 
 namespace shell::core {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/shell/app.h"
+#include "platform/shell/types/shell_types.h"
 
 namespace shell::core {
 
@@ -29,6 +29,17 @@ void bus_emit(EventBus& bus, std::string_view name, const std::string& payload) 
   for (const auto& entry : bus.listeners)
     if (entry.name == name && entry.listener) matching.push_back(entry);
   for (const auto& entry : matching) entry.listener(Event{entry.id, payload});
+}
+
+void bus_subscribe(EventBus& bus, EventSubscriber subscriber) {
+  if (subscriber) bus.subscribers.push_back(std::move(subscriber));
+}
+
+void bus_publish(EventBus& bus, std::string_view name, const std::string& payload) {
+  bus_emit(bus, name, payload);
+  // A copy: a subscriber may subscribe others while it runs.
+  const std::vector<EventSubscriber> subscribers = bus.subscribers;
+  for (const auto& subscriber : subscribers) subscriber(name, payload);
 }
 
 }  // namespace shell::core

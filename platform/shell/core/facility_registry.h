@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/shell/app.h"
+#include "platform/shell/types/shell_types.h"
 
 namespace shell::core {
 

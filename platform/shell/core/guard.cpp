@@ -3,7 +3,7 @@
 #include <new>
 #include <string>
 
-#include "platform/shell/runtime.h"
+#include "platform/shell/runtime/runtime.h"
 
 namespace shell::core {
 

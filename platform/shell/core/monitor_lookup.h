@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "platform/shell/app.h"
+#include "platform/shell/types/shell_types.h"
 
 namespace shell::core {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/shell/app.h"
+#include "platform/shell/types/shell_types.h"
 
 namespace shell::core {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/shell/port.h"
+#include "platform/shell/port/port.h"
 
 namespace shell::desktop {
 

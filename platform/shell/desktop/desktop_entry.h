@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/shell/error.h"
+#include "platform/shell/runtime/error.h"
 
 namespace shell::desktop {
 

@@ -17,7 +17,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/shell/port.h"
+#include "platform/shell/port/port.h"
 
 namespace shell::desktop {
 

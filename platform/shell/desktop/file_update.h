@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/shell/error.h"
+#include "platform/shell/runtime/error.h"
 
 namespace shell::desktop {
 

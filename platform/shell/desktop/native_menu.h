@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/shell/port.h"
+#include "platform/shell/port/port.h"
 
 namespace shell::desktop {
 

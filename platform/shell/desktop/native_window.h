@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "platform/shell/port.h"
+#include "platform/shell/port/port.h"
 
 namespace shell {
 

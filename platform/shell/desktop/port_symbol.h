@@ -2,7 +2,7 @@
 // The name under which the desktop port library exports its function table,
 // and the library's file name next to the program.
 
-#include "platform/shell/port.h"
+#include "platform/shell/port/port.h"
 
 namespace shell::desktop {
 

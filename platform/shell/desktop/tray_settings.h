@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/shell/port.h"
+#include "platform/shell/port/port.h"
 #include "platform/status_notifier/status_notifier.h"
 
 namespace shell::desktop {

@@ -4,7 +4,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "platform/shell/port.h"
+#include "platform/shell/port/port.h"
 
 namespace shell::desktop {
 

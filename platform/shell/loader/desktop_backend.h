@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/shell/backend.h"
+#include "platform/shell/port/backend.h"
 
 namespace shell {
 

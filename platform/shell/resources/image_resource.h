@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/shell/context.h"
 #include "platform/shell/resources/memory_budget.h"
+#include "platform/shell/types/context.h"
 
 namespace shell::resources {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/shell/error.h"
+#include "platform/shell/runtime/error.h"
 
 namespace shell::resources {
 

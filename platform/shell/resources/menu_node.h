@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/shell/port.h"
+#include "platform/shell/port/port.h"
 #include "platform/shell/resources/image_resource.h"
 #include "platform/shell/resources/memory_budget.h"
 #include "platform/shell/resources/predefined_items.h"

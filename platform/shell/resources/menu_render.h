@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/shell/port.h"
+#include "platform/shell/port/port.h"
 #include "platform/shell/resources/menu_node.h"
 
 namespace shell::resources {

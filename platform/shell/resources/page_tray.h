@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/shell/port.h"
+#include "platform/shell/port/port.h"
 #include "platform/shell/resources/menu_node.h"
 #include "platform/shell/resources/menu_render.h"
 

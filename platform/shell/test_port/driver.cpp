@@ -1,11 +1,11 @@
 #include "platform/shell/test_port/driver.h"
 
+#include "platform/shell/app/state.h"
 #include "platform/shell/core/deep_link_rules.h"
 #include "platform/shell/core/guard.h"
 #include "platform/shell/core/window_registry.h"
-#include "platform/shell/launch.h"
-#include "platform/shell/single_instance_record.h"
-#include "platform/shell/state.h"
+#include "platform/shell/facilities/single_instance_record.h"
+#include "platform/shell/startup/launch.h"
 #include "platform/shell/test_port/recorder.h"
 
 namespace shell::test_port {

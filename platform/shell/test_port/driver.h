@@ -13,10 +13,14 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/shell/app.h"
-#include "platform/shell/backend.h"
-#include "platform/shell/facilities.h"
-#include "platform/shell/port.h"
+#include "platform/shell/app/app.h"
+#include "platform/shell/facilities/facilities.h"
+#include "platform/shell/port/backend.h"
+#include "platform/shell/port/port.h"
+#include "platform/shell/startup/startup.h"
+#include "platform/shell/tray/tray.h"
+#include "platform/shell/types/shell_types.h"
+#include "platform/shell/windows/window.h"
 
 namespace shell::test_port {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/shell/port.h"
+#include "platform/shell/port/port.h"
 #include "platform/shell/test_port/driver.h"
 
 namespace shell::test_port {

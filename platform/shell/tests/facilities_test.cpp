@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/shell/facilities.h"
+#include "platform/shell/facilities/facilities.h"
 #include "platform/shell/test_port/driver.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/acl/authority.h"
 #include "platform/acl/remote_origin.h"
 #include "platform/shell/bridge/dispatch.h"
-#include "platform/shell/facilities.h"
+#include "platform/shell/facilities/facilities.h"
 #include "platform/shell/test_port/driver.h"
 
 namespace {

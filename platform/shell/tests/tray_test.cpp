@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/shell/state.h"
+#include "platform/shell/app/state.h"
 #include "platform/shell/test_port/driver.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "context/app_context.h"
-#include "platform/shell/facilities.h"
+#include "platform/shell/facilities/facilities.h"
 #include "platform/shell/test_port/driver.h"
 #include "src/lib/deep_link.h"
 #include "src/lib/deep_link_sources.h"

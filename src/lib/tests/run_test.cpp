@@ -12,7 +12,7 @@
 #include <source_location>
 
 #include "context/must.h"
-#include "platform/shell/runtime.h"
+#include "platform/shell/runtime/runtime.h"
 #include "platform/shell/test_port/driver.h"
 #include "src/lib/service_urls.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "context/app_context.h"
-#include "platform/shell/facilities.h"
+#include "context/service_hosts.h"
+#include "platform/shell/facilities/facilities.h"
 #include "platform/shell/test_port/driver.h"
 #include "src/lib/deep_link_sources.h"
-#include "context/service_hosts.h"
 #include "src/lib/setup.h"
 
 namespace sorbenta {

@@ -12,9 +12,10 @@
 #include <string>
 
 #include "context/assets/embedded_assets.h"
-#include "platform/shell/app.h"
 #include "platform/shell/loader/desktop_backend.h"
-#include "platform/shell/runtime.h"
+#include "platform/shell/runtime/runtime.h"
+#include "platform/shell/startup/startup.h"
+#include "platform/shell/windows/window.h"
 #include "platform/url/percent_encoding.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/shell/core/app_core.h"
@@ -51,6 +52,21 @@ TEST(EventBus, ListenersMayListenAndEmitWhileDelivering) {
   // The nested event is delivered at once; the listener added meanwhile
   // waits for the next event.
   EXPECT_EQ(seen, (std::vector<std::string>{"outer", "inner", "outer done"}));
+}
+
+TEST(EventBus, PublishingHandsEveryEventToTheSubscribersAfterItsListeners) {
+  EventBus bus;
+  std::vector<std::string> seen;
+  bus_listen(bus, "a", [&](const Event& e) { seen.push_back("listener:" + e.payload); });
+  bus_subscribe(bus, [&](std::string_view name, const std::string& payload) {
+    seen.push_back("first:" + std::string(name) + ":" + payload);
+    // Joins for the next event, not this one.
+    bus_subscribe(bus, [&](std::string_view later, const std::string&) { seen.push_back("late:" + std::string(later)); });
+  });
+  bus_publish(bus, "a", "1");
+  bus_publish(bus, "b", "2");
+  bus_emit(bus, "a", "3");  // the listeners alone
+  EXPECT_EQ(seen, (std::vector<std::string>{"listener:1", "first:a:1", "first:b:2", "late:b", "listener:3"}));
 }
 
 TEST(AppCore, KeepsTheFirstExitCodeAndDeliversMenuEvents) {

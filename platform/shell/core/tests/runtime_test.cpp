@@ -1,6 +1,6 @@
 // Threads with a chosen stack, panics, fatal stops and the callback guard.
 
-#include "platform/shell/runtime.h"
+#include "platform/shell/runtime/runtime.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

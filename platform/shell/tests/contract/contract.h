@@ -9,8 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/shell/app.h"
-#include "platform/shell/backend.h"
+#include "platform/shell/app/app.h"
+#include "platform/shell/port/backend.h"
+#include "platform/shell/startup/startup.h"
+#include "platform/shell/tray/tray.h"
+#include "platform/shell/types/shell_types.h"
+#include "platform/shell/windows/window.h"
 
 namespace contract {
 

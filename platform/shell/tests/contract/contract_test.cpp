@@ -8,9 +8,9 @@
 
 #include <cmath>
 
-#include "platform/shell/facilities.h"
-#include "platform/shell/launch.h"
-#include "platform/shell/state.h"
+#include "platform/shell/app/state.h"
+#include "platform/shell/facilities/facilities.h"
+#include "platform/shell/startup/launch.h"
 #include "platform/shell/tests/contract/contract.h"
 
 namespace {

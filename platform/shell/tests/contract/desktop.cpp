@@ -15,7 +15,7 @@
 
 #include "platform/shell/bridge/protocol.h"
 #include "platform/shell/loader/desktop_backend.h"
-#include "platform/shell/runtime.h"
+#include "platform/shell/runtime/runtime.h"
 #include "platform/shell/tests/contract/contract.h"
 #include "platform/text/text.h"
 #include "platform/url/percent_encoding.h"

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "platform/shell/state.h"
+#include "platform/shell/app/state.h"
 #include "platform/shell/tests/contract/contract.h"
 
 namespace contract {
