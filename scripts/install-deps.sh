@@ -20,6 +20,8 @@ packages=(
   x11-utils openbox
   # desktop tests: pointer and keys (popup menus)
   xdotool
+  # the Debian package: dependencies from the libraries, its checks
+  dpkg-dev lintian desktop-file-utils appstream
 )
 
 missing=()

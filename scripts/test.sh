@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
+# Installs what is missing, builds everything and runs every test (among them
+# the Debian package, made afresh from the build and checked: ctest -L package).
 # With CI=true warnings are errors, and the unit tests run a second time in an
 # AddressSanitizer + UndefinedBehaviorSanitizer build.
 set -euo pipefail

@@ -43,6 +43,14 @@ TEST(AppContext, ConfigurationAndPackageDetails) {
   EXPECT_FALSE(context.tray_image);
 }
 
+// The Debian package and the AppStream metainfo repeat the identity that the
+// build gives them; they must say what the application says of itself.
+TEST(AppContext, PackageMetadataOfTheBuildMatchesTheContext) {
+  const shell::AppContext context = build_app_context();
+  EXPECT_EQ(*context.config.version, SORBENTA_PROJECT_VERSION);
+  EXPECT_EQ(context.package.author, SORBENTA_PACKAGE_AUTHOR);
+}
+
 TEST(AppContext, PluginSettingsHoldOnlyTheDeepLinkScheme) {
   const shell::AppContext context = build_app_context();
   const auto& plugins = context.config.plugins;

@@ -1,6 +1,7 @@
 // The link schemes, registered for the user: a desktop entry that starts this
-// executable with the link as its one argument, made the default handler of
-// x-scheme-handler/<scheme> for each scheme.
+// executable with the link as its one argument (the user's own, or the
+// installed program's system entry when that one starts it), made the default
+// handler of x-scheme-handler/<scheme> for each scheme.
 
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
@@ -14,6 +15,8 @@
 #include "platform/shell/desktop/desktop_entry.h"
 #include "platform/shell/desktop/desktop_port.h"
 #include "platform/shell/desktop/file_update.h"
+#include "platform/shell/desktop/glib_support.h"
+#include "platform/shell/desktop/system_entry.h"
 
 namespace shell::desktop {
 namespace {
@@ -45,8 +48,11 @@ Result<> register_schemes(void*, const SchemeHandler& handler) {
   for (const auto& scheme : handler.schemes) entry.mime_types.push_back("x-scheme-handler/" + scheme);
 
   const auto path = std::filesystem::path(g_get_user_data_dir()) / "applications" / handler.entry_name;
-  if (auto written = write_file(path, render(entry)); !written)
-    return fail("can't register the link schemes: " + written.error().message);
+  // An installed program whose system entry starts it needs no entry of the
+  // user's, which would only hide that one (system_entry.h).
+  auto written = system_entry_serves(handler.entry_name, entry.mime_types) ? remove_entry(path)
+                                                                           : write_file(path, render(entry));
+  if (!written) return fail("can't register the link schemes: " + written.error().message);
 
   g_autoptr(GDesktopAppInfo) info = g_desktop_app_info_new(handler.entry_name.c_str());
   if (info == nullptr)

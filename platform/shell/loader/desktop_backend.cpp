@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/shell/desktop/port_symbol.h"
+#include "platform/shell/loader/port_location.h"
 #include "platform/single_instance/single_instance.h"
 
 namespace shell {
@@ -29,13 +30,13 @@ std::expected<InstanceClaim, std::string> claim_or_hand_over(const std::string& 
   return claim;
 }
 
-// The port library beside the running executable, by absolute path: never
-// found through the library search path.
+// The port library of the running executable (beside it, or in its installed
+// folder), by absolute path: never found through the library search path.
 Result<std::filesystem::path> port_library_path() {
   std::error_code error;
   const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return fail("can't find the running executable: " + error.message());
-  return executable.parent_path() / desktop::port_library;
+  return find_port_library(executable);
 }
 
 Result<Port> load_port() {
