@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """A damaged cookie store signs the user out once, not at every start. With
-the service stood in for (see service_stub.py and test_profile.py), the
+the service stood in for (see service_stub.py and signing_service.py), the
 dashboard signs in and the program is ended; then the cookie store is
 
 - replaced by garbage (a crash of the disk or a bad copy),
@@ -14,7 +14,6 @@ and one line on standard error names both files.
 
 Arguments: the program, the service's bare domain."""
 
-import itertools
 import os
 import re
 import shutil
@@ -25,9 +24,9 @@ import tempfile
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "..", "platform", "shell", "desktop", "tests"))
 sys.path.insert(0, here)
-from harness import check, wait_for  # noqa: E402
-from service_stub import Recorder, main_in_namespace, prepare_network, serve_https  # noqa: E402
-from test_profile import DASHBOARD, IDENTIFIER, YEAR  # noqa: E402
+from harness import check  # noqa: E402
+from service_stub import main_in_namespace  # noqa: E402
+from signing_service import IDENTIFIER, serve_signing_dashboard, start_until_signed_in, wait_for_clean_end  # noqa: E402
 
 
 def garbage(store):
@@ -49,21 +48,9 @@ ASIDE = re.compile(r"^cookies\.sqlite\.damaged-\d{8}T\d{6}Z$")
 
 
 def test(session, domain):
-    web_host = "www." + domain
     folder = tempfile.mkdtemp(prefix="sorbenta-tls-")
     try:
-        cert, key = prepare_network(folder, [web_host, domain, "api." + domain])
-        recorder = Recorder()
-        sign_ins = itertools.count(1)
-
-        def sign_in():
-            count = str(next(sign_ins))
-            return count.encode(), [("Set-Cookie", f"session={count}; Max-Age={YEAR}; Path=/; Secure; HttpOnly")]
-
-        serve_https(cert, key, recorder, DASHBOARD, {"/sign-in": sign_in})
-        for name in ("http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"):
-            session.env.pop(name, None)
-        session.env["GSETTINGS_BACKEND"] = "memory"
+        recorder = serve_signing_dashboard(session, domain, folder)
         data = os.path.join(session.env["XDG_DATA_HOME"], IDENTIFIER)
         store = os.path.join(data, "cookies.sqlite")
 
@@ -71,20 +58,9 @@ def test(session, domain):
             """One start until the page has signed in, ended by SIGTERM: the
             dashboard's first request's cookie, the session it got, and what
             the program wrote on standard error."""
-            with recorder.lock:
-                recorder.reports.clear()
-                first = len(recorder.requests)
-            program = session.launch()
-            signed_in = wait_for(lambda: recorder.report("signed-in") or program.poll() is not None,
-                                 f"{what}: the page's sign-in")
-            check(program.poll() is None, f"{what}: the program ended: {session.stderr_of(program)}")
-            check("error" not in signed_in, f"{what}: the page failed: {signed_in}")
-            with recorder.lock:
-                cookie = next(cookie for (_, path), cookie in zip(recorder.requests[first:], recorder.cookies[first:])
-                              if path == "/dashboard/conversations")
+            program, cookie, signed_in = start_until_signed_in(session, recorder, what)
             program.send_signal(signal.SIGTERM)
-            wait_for(lambda: program.poll() is not None, f"{what}: the program to end")
-            check(program.returncode == 0, f"{what}: ended with {program.returncode}: {session.stderr_of(program)}")
+            wait_for_clean_end(session, program, what)
             return cookie, "session=" + signed_in["count"], session.stderr_of(program)
 
         for damage, set_aside in DAMAGES:

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """A full disk under $XDG_DATA_HOME (a small tmpfs in the test's own mount
 namespace, filled to the last byte) with the service stood in for (see
-service_stub.py and test_profile.py):
+service_stub.py and signing_service.py):
 
 - with the profile and the desktop entry of an earlier start in place, the
   program starts as usual: the window shows, the dashboard loads and its
@@ -14,7 +14,6 @@ service_stub.py and test_profile.py):
 Arguments: the program, the service's bare domain."""
 
 import errno
-import itertools
 import os
 import shutil
 import signal
@@ -26,8 +25,8 @@ here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "..", "platform", "shell", "desktop", "tests"))
 sys.path.insert(0, here)
 from harness import check, wait_for  # noqa: E402
-from service_stub import Recorder, main_in_namespace, prepare_network, serve_https  # noqa: E402
-from test_profile import DASHBOARD, IDENTIFIER, YEAR  # noqa: E402
+from service_stub import main_in_namespace  # noqa: E402
+from signing_service import IDENTIFIER, serve_signing_dashboard, start_until_signed_in, wait_for_clean_end  # noqa: E402
 
 ENTRY = IDENTIFIER + ".desktop"
 
@@ -46,21 +45,9 @@ def fill(folder):
 
 
 def test(session, domain):
-    web_host = "www." + domain
     folder = tempfile.mkdtemp(prefix="sorbenta-tls-")
     try:
-        cert, key = prepare_network(folder, [web_host, domain, "api." + domain])
-        recorder = Recorder()
-        sign_ins = itertools.count(1)
-
-        def sign_in():
-            count = str(next(sign_ins))
-            return count.encode(), [("Set-Cookie", f"session={count}; Max-Age={YEAR}; Path=/; Secure; HttpOnly")]
-
-        serve_https(cert, key, recorder, DASHBOARD, {"/sign-in": sign_in})
-        for name in ("http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"):
-            session.env.pop(name, None)
-        session.env["GSETTINGS_BACKEND"] = "memory"
+        recorder = serve_signing_dashboard(session, domain, folder)
         data_home = session.env["XDG_DATA_HOME"]
         subprocess.run(["mount", "-t", "tmpfs", "-o", "size=32m,mode=0700", "tmpfs", data_home], check=True)
         applications = os.path.join(data_home, "applications")
@@ -69,21 +56,11 @@ def test(session, domain):
         def start(what):
             """One start until the page reports, ended by SIGTERM: the
             dashboard's first request's cookie."""
-            with recorder.lock:
-                recorder.reports.clear()
-                first = len(recorder.requests)
-            program = session.launch()
-            signed_in = wait_for(lambda: recorder.report("signed-in") or program.poll() is not None,
-                                 f"{what}: the dashboard")
-            check(program.poll() is None, f"{what}: the program ended: {session.stderr_of(program)}")
+            program, cookie, signed_in = start_until_signed_in(session, recorder, what)
             window = wait_for(lambda: session.find_window("Sorbenta"), f"{what}: the main window")
             wait_for(lambda: session.is_viewable(window), f"{what}: the main window to be shown")
-            with recorder.lock:
-                cookie = next(cookie for (_, path), cookie in zip(recorder.requests[first:], recorder.cookies[first:])
-                              if path == "/dashboard/conversations")
             program.send_signal(signal.SIGTERM)
-            wait_for(lambda: program.poll() is not None, f"{what}: the program to end")
-            check(program.returncode == 0, f"{what}: ended with {program.returncode}: {session.stderr_of(program)}")
+            wait_for_clean_end(session, program, what)
             return cookie, signed_in
 
         start("the first start")

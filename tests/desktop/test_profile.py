@@ -16,7 +16,6 @@ is written anywhere else under those two.
 
 Arguments: the program, the service's bare domain."""
 
-import itertools
 import os
 import signal
 import stat
@@ -28,24 +27,10 @@ here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "..", "platform", "shell", "desktop", "tests"))
 sys.path.insert(0, here)
 from harness import check, wait_for  # noqa: E402
-from service_stub import Recorder, main_in_namespace, prepare_network, serve_https  # noqa: E402
+from service_stub import main_in_namespace  # noqa: E402
+from signing_service import IDENTIFIER, serve_signing_dashboard, start_until_signed_in, wait_for_clean_end  # noqa: E402
 from test_tray import FakeHost  # noqa: E402
 from gi.repository import GLib  # noqa: E402
-
-IDENTIFIER = "org.morvane.sorbenta"
-YEAR = 365 * 24 * 3600
-
-DASHBOARD = b"""<!doctype html><title>Conversations</title><script>
-'use strict';
-const report = (name, value) => navigator.sendBeacon('/report/' + name, JSON.stringify(value));
-(async () => {
-  const stored = localStorage.getItem('sign-ins');
-  const count = await (await fetch('/sign-in')).text();
-  localStorage.setItem('sign-ins', count);
-  report('signed-in', {stored, count, visibleCookies: document.cookie});
-})().catch((error) => report('signed-in', {error: String(error)}));
-</script>"""
-
 
 def tray_quit(host):
     """Clicks the tray menu's "Quit" as a notification area does."""
@@ -72,22 +57,9 @@ def files_below(folder):
 
 
 def test(session, domain):
-    web_host = "www." + domain
     folder = tempfile.mkdtemp(prefix="sorbenta-tls-")
     try:
-        cert, key = prepare_network(folder, [web_host, domain, "api." + domain])
-        recorder = Recorder()
-        sign_ins = itertools.count(1)
-
-        def sign_in():
-            count = str(next(sign_ins))
-            cookie = f"session={count}; Max-Age={YEAR}; Path=/; Secure; HttpOnly; SameSite=Lax"
-            return count.encode(), [("Set-Cookie", cookie)]
-
-        serve_https(cert, key, recorder, DASHBOARD, {"/sign-in": sign_in})
-        for name in ("http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"):
-            session.env.pop(name, None)
-        session.env["GSETTINGS_BACKEND"] = "memory"
+        recorder = serve_signing_dashboard(session, domain, folder, "Secure; HttpOnly; SameSite=Lax")
         data = os.path.join(session.env["XDG_DATA_HOME"], IDENTIFIER)
         cache = os.path.join(session.env["XDG_CACHE_HOME"], IDENTIFIER)
         os.mkdir(cache, 0o755)
@@ -98,20 +70,9 @@ def test(session, domain):
             page's report, then the program ended by `end`."""
             host.pump()
             host.registrations.clear()  # this start's tray item registers anew
-            with recorder.lock:
-                recorder.reports.clear()
-                first = len(recorder.requests)
-            program = session.launch()
-            signed_in = wait_for(lambda: recorder.report("signed-in") or program.poll() is not None,
-                                 f"run {run}: the page's sign-in")
-            check(program.poll() is None, f"run {run}: the program ended: {session.stderr_of(program)}")
-            check("error" not in signed_in, f"run {run}: the page failed: {signed_in}")
-            with recorder.lock:
-                cookie = next(cookie for (_, path), cookie in zip(recorder.requests[first:], recorder.cookies[first:])
-                              if path == "/dashboard/conversations")
+            program, cookie, signed_in = start_until_signed_in(session, recorder, f"run {run}")
             end(program)
-            wait_for(lambda: program.poll() is not None, f"run {run}: the program to end")
-            check(program.returncode == 0, f"run {run} ended with {program.returncode}: {session.stderr_of(program)}")
+            wait_for_clean_end(session, program, f"run {run}")
             return cookie, signed_in
 
         cookie, page = run_once(1, lambda program: tray_quit(host))
