@@ -113,7 +113,7 @@ def test(session, domain, port_folder):
         entry = open(user_entry).read()
         check(f'Exec="{program}" %u\n' in entry, f"the per-user entry:\n{entry}")
         wait_for(lambda: desktop_info_file(session) == user_entry, "GIO to find the per-user entry")
-        check(ENTRY in default_handler(session), f"gio mime says:\n{default_handler(session)}")
+        wait_for(lambda: ENTRY in default_handler(session), "the per-user entry as the link handler")
         stop(process)
         server.shutdown()
     finally:

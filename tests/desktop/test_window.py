@@ -27,10 +27,11 @@ def test(session):
     program = os.path.realpath(session.program)
     check(f'Exec="{program}" %u\n' in entry, f"Exec line of\n{entry}")
     check("MimeType=x-scheme-handler/sorbenta;\n" in entry, f"MimeType of\n{entry}")
-    default = session.tool("gio", "mime", "x-scheme-handler/sorbenta")
-    check("Default application for “x-scheme-handler/sorbenta”: org.morvane.sorbenta.desktop" in default
-          or "Default application for 'x-scheme-handler/sorbenta': org.morvane.sorbenta.desktop" in default,
-          f"gio mime says:\n{default}")
+    # The handler list is written after the entry: wait for it too.
+    wait_for(lambda: any(f"Default application for {quoted}: org.morvane.sorbenta.desktop" in
+                         session.tool("gio", "mime", "x-scheme-handler/sorbenta")
+                         for quoted in ("“x-scheme-handler/sorbenta”", "'x-scheme-handler/sorbenta'")),
+             "the link scheme's desktop entry as its default handler")
 
     # A close request hides the window; the process lives on.
     session.request_close(window)
