@@ -6,7 +6,8 @@ message handler answers at once (bare_roundtrip), the same page posting to
 it directly. Both run alternately in a private desktop session, in a private
 mount and network namespace where the service's hosts resolve to a local
 HTTPS server (needs root). Prints the median round trip of each program per
-round, the medians over all rounds and their ratio.
+round, the medians over all rounds and their ratio, and the min / median / max
+of the per-round ratios.
 
 Usage: bridge_roundtrip.py <sorbenta> <bare_roundtrip> <service domain> [rounds] [calls]"""
 
@@ -74,10 +75,14 @@ def bench(program, bare, domain, rounds=5, calls=2000):
         for round_number in range(rounds):
             ours.append(one_run(session, recorder, [program]))
             theirs.append(one_run(session, recorder, [bare, f"https://{web_host}/bare"]))
-            print(f"round {round_number + 1}: bridge {ours[-1]:.1f} us, bare handler {theirs[-1]:.1f} us", flush=True)
+            print(f"round {round_number + 1}: bridge {ours[-1]:.1f} us, bare handler {theirs[-1]:.1f} us, "
+                  f"ratio {ours[-1] / theirs[-1]:.3f}", flush=True)
         median_ours, median_theirs = statistics.median(ours), statistics.median(theirs)
+        ratios = [mine / bare_one for mine, bare_one in zip(ours, theirs)]
         print(f"median round trip over {rounds} rounds of {calls} calls: bridge {median_ours:.1f} us, "
-              f"bare handler {median_theirs:.1f} us, ratio {median_ours / median_theirs:.3f}")
+              f"bare handler {median_theirs:.1f} us, ratio {median_ours / median_theirs:.3f}; "
+              f"per-round ratio min / median / max {min(ratios):.3f} / {statistics.median(ratios):.3f} / "
+              f"{max(ratios):.3f}")
     finally:
         session.close()
         shutil.rmtree(folder, ignore_errors=True)

@@ -1,11 +1,17 @@
 // The page bridge's cost per call inside the shell: decoding a request,
 // the permission check against the application's own table, and handing the
-// call to its handler, for a remote service page.
+// call to its handler, for a remote service page; dropping a body without
+// the key; and delivering an emitted event to a page's listeners.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <string>
+
 #include "context/permissions/permissions.h"
 #include "platform/shell/bridge/dispatch.h"
+#include "platform/shell/bridge/page_events.h"
+#include "platform/shell/bridge/page_script.h"
 #include "context/service_hosts.h"
 
 namespace {
@@ -48,5 +54,42 @@ void BM_DispatchRefusedFromOtherHost(benchmark::State& state) {
   benchmark::DoNotOptimize(bytes);
 }
 BENCHMARK(BM_DispatchRefusedFromOtherHost);
+
+// A body without the web view's key, as any frame of the web view may post
+// it: dropped unanswered, at a cost that does not grow with its size.
+void BM_DropKeylessBody(benchmark::State& state) {
+  shell::bridge::CommandTable table;
+  std::string body = R"({"key":"ffffffffffffffffffffffffffffffff","cmd":"x","args":[)";
+  while (body.size() < static_cast<std::size_t>(state.range(0))) body += "1,";
+  body += "1]}";
+  const shell::bridge::CallSite site{.window_label = "main", .webview_label = "main",
+                                     .document_url = "https://elsewhere.example/page", .webview_key = key};
+  std::size_t replies = 0;
+  for (auto _ : state) {
+    shell::bridge::dispatch(authority(), table, site, body, [&](std::string) { ++replies; });
+  }
+  benchmark::DoNotOptimize(replies);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(body.size()));
+}
+BENCHMARK(BM_DropKeylessBody)->Arg(1024)->Arg(16 << 20);
+
+// What an emit of a 100 KB payload costs the shell with N page listeners in
+// one web view: finding the listeners and making the scripts that deliver it.
+void BM_EmitToListeners(benchmark::State& state) {
+  shell::bridge::PageEventListeners registry;
+  for (std::int64_t i = 0; i < state.range(0); ++i) {
+    (void)shell::bridge::add_page_listener(registry, "chat", {}, "main", static_cast<std::uint32_t>(i + 1));
+  }
+  const shell::bridge::Json payload = std::string(100 * 1000, 'x');
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const auto reached = shell::bridge::reached_listeners(registry, "chat", nullptr);
+    for (const auto& delivery : shell::bridge::event_scripts(reached, payload)) bytes += delivery.script.size();
+  }
+  benchmark::DoNotOptimize(bytes);
+  state.counters["script_bytes"] =
+      benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_EmitToListeners)->Arg(1)->Arg(4096)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -194,22 +194,35 @@ def measure(program, bare, least, rounds, profile=None):
     return figures
 
 
+def spread(ratios):
+    """The per-round ratios as min / median / max: rounds vary, and a ratio
+    near 1 is only resolved when its spread is seen."""
+    ratios = list(ratios)
+    if not ratios:
+        return ""
+    return f"{min(ratios):.3f} / {statistics.median(ratios):.3f} / {max(ratios):.3f}"
+
+
 def report(figures):
     def median(name, index):
         return statistics.median(entry[index] for entry in figures[name])
 
-    print(f"rounds: {len(figures['sorbenta'])} (alternating; medians)")
-    print(f"{'':28}{'sorbenta':>12}{'bare':>12}{'ratio':>8}{'diff':>10}")
+    def ratios(index):
+        return (ours[index] / theirs[index] for ours, theirs in zip(figures["sorbenta"], figures["bare"]))
+
+    print(f"rounds: {len(figures['sorbenta'])} (alternating; medians, and the per-round ratios' min / median / max)")
+    print(f"{'':28}{'sorbenta':>12}{'bare':>12}{'ratio':>8}{'diff':>10}   per-round ratio")
     t_s, t_b = median("sorbenta", 0) * 1000, median("bare", 0) * 1000
-    print(f"{'exec to visible window (ms)':28}{t_s:12.1f}{t_b:12.1f}{t_s / t_b:8.3f}{t_s - t_b:10.1f}")
+    print(f"{'exec to visible window (ms)':28}{t_s:12.1f}{t_b:12.1f}{t_s / t_b:8.3f}{t_s - t_b:10.1f}   {spread(ratios(0))}")
     for index, label in ((1, "RSS at window (MiB)"), (2, f"RSS after {SETTLE:.0f} s (MiB)")):
         r_s, r_b = median("sorbenta", index) / 1024, median("bare", index) / 1024
-        print(f"{label:28}{r_s:12.1f}{r_b:12.1f}{r_s / r_b:8.3f}{r_s - r_b:10.1f}")
+        print(f"{label:28}{r_s:12.1f}{r_b:12.1f}{r_s / r_b:8.3f}{r_s - r_b:10.1f}   {spread(ratios(index))}")
     if figures["handover"] and figures["least"]:
         handover = statistics.median(figures["handover"]) * 1000
         least = statistics.median(figures["least"]) * 1000
+        pairs = spread(ours / theirs for ours, theirs in zip(figures["handover"], figures["least"]))
         print(f"{'hand-over, exec to exit 0 (ms)':28}{handover:12.1f}{'':>12}{handover / least:8.3f}"
-              f"{handover - least:10.1f}   (against least_handover: {least:.1f}; "
+              f"{handover - least:10.1f}   {pairs}   (against least_handover: {least:.1f}; "
               f"{len(figures['handover'])} + {len(figures['least'])} launches)")
 
 

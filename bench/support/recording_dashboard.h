@@ -39,11 +39,10 @@ inline const shell::AppHandle& dashboard() {
 
 // The page message of one call of `command` from the dashboard.
 inline std::string dashboard_request(const char* command, const nlohmann::json& args) {
-  return nlohmann::json{{"key", shell::test_port::webview_key(dashboard(), "main")},
-                        {"cmd", command},
-                        {"args", args},
-                        {"from", "https://" + std::string(service_hosts.web_host)}}
-      .dump();
+  // As the core script writes it: the key first.
+  return R"({"key":)" + nlohmann::json(shell::test_port::webview_key(dashboard(), "main")).dump() +
+         R"(,"cmd":)" + nlohmann::json(command).dump() + R"(,"args":)" + args.dump() + R"(,"from":)" +
+         nlohmann::json("https://" + std::string(service_hosts.web_host)).dump() + "}";
 }
 
 // The reply text of one call. The recording port keeps every message and

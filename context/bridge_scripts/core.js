@@ -13,8 +13,9 @@
 //   window.__SHELL__      the page API (members below); the log-in start,
 //                         deep-link, notification and URL opener scripts each
 //                         add one read-only member to it afterwards.
-//   window.__SHELL_IPC__  { callback(id, value) }: what the shell evaluates to
-//                         deliver callback, event and channel values.
+//   window.__SHELL_IPC__  { callback(id, value), event(name, payload, listeners) }:
+//                         what the shell evaluates to deliver callback, event
+//                         and channel values.
 //
 // Every operation is a command call through core.invoke; the commands, their
 // arguments and results are listed in COMMANDS.md beside this file. Whether a
@@ -83,6 +84,7 @@
   };
 
   // One request text per call; the page's argument object never holds the key.
+  // The key comes first, where the shell reads it before anything else.
   const shellTransport = (cmd, args) => {
     if (!postMessage) return Promise.reject("the page bridge is not available in this document");
     const argsText = stringify(args);
@@ -127,6 +129,20 @@
 
   // Reports an error of page code without stopping the bridge's own work.
   const reportLater = (error) => queueMicrotask(() => { throw error; });
+
+  // One emitted event for several listeners of this document, as
+  // [[<callback id>, <event id>], ...] in order: each gets its own copy of the
+  // payload, and one that throws keeps the event from none of the others.
+  const runEvent = (event, payload, listeners) => {
+    const text = listeners.length > 1 ? stringify(payload) : undefined;
+    for (let i = 0; i < listeners.length; ++i) {
+      try {
+        runCallback(listeners[i][0], { event, id: listeners[i][1], payload: i === 0 ? payload : parse(text) });
+      } catch (error) {
+        reportLater(error);
+      }
+    }
+  };
 
   // --------------------------------------------------------------- channels
 
@@ -875,5 +891,5 @@
 
   // The bridge object stays extensible: the plug-in scripts add their members.
   constant(window, "__SHELL__", bridge, false);
-  constant(window, "__SHELL_IPC__", freeze({ callback: runCallback }), false);
+  constant(window, "__SHELL_IPC__", freeze({ callback: runCallback, event: runEvent }), false);
 })();

@@ -10,6 +10,8 @@ bridge and posts what it saw to /report/<name>:
   a command no granted group names, and the start page's application command,
   refused;
 - a frame of another origin inside the page reaches nothing: it has no key;
+- a frame on the API host posting keyless 16 MiB bodies does not hold up the
+  dashboard's calls (the worst wait is printed);
 - 100,000 calls that the page does not await are all answered, while the
   program's peak memory stays bounded;
 - a second launch with a conversation link reaches the page's deep-link
@@ -103,6 +105,21 @@ async function checks() {
   const answers = await Promise.all(calls);
   report('flood', {answered: answers.filter((a) => a === '0.1.0').length, ms: performance.now() - started});
 
+  // A frame on the API host posts keyless 16 MiB bodies while this page
+  // keeps calling; every call must answer, and the worst wait is reported.
+  const keylessDone = new Promise((resolve) => addEventListener('message', (e) => e.data && e.data.keylessDone && resolve(e.data.keylessDone)));
+  document.getElementById('frame').src = 'https://API_HOST/keyless-flood';
+  let flooding = true;
+  keylessDone.then(() => { flooding = false; });
+  const waits = [];
+  let answered = 0;
+  while (flooding || waits.length < 20) {
+    const asked = performance.now();
+    if (await S.core.invoke('plugin:app|version') === '0.1.0') ++answered;
+    waits.push(performance.now() - asked);
+  }
+  report('keyless-flood', {calls: waits.length, answered, worstMs: Math.max(...waits), frameGot: await keylessDone});
+
   S.deepLink.onOpenUrl((urls) => report('deep-link', urls)).then(() => report('listening', true));
 }
 checks().catch((error) => report('failed', String(error && error.stack || error)));
@@ -119,6 +136,25 @@ if (handler) {
 }
 parent.postMessage('frame-done', '*');
 </script>"""
+
+# A frame on the API host (which the navigation policy lets in) posts keyless
+# bodies at the largest request size, each of them not JSON after its head and
+# each awaited (the shell drops it unanswered, and the engine then settles the
+# post with undefined), then tells the dashboard what its posts got.
+KEYLESS_POSTS = 10
+KEYLESS_FLOOD = ("""<!doctype html><title>frame</title><script>
+const handler = window.webkit.messageHandlers.__shell_ipc__;
+const body = '{"key":"00000000000000000000000000000000","cmd":"plugin:autostart|enable","args":[' +
+    '1,'.repeat(8 * 1024 * 1024 - 64);
+(async () => {
+  const settled = new Set();
+  for (let i = 0; i < POSTS; ++i) {
+    settled.add(await handler.postMessage(body).then((reply) => String(reply), (error) => 'rejected: ' + error));
+  }
+  parent.postMessage({keylessDone: [...settled]}, '*');
+})();
+</script>""").replace("POSTS", str(KEYLESS_POSTS)).encode()
+
 
 # The conversation page that the deep link opens takes the window to a blob:
 # document of its own (a local scheme, which the navigation policy lets in;
@@ -162,7 +198,7 @@ def test(session, domain, notification_server):
     try:
         cert, key = prepare_network(folder, [web_host, domain, api_host, "opened.invalid"])
         recorder = Recorder()
-        pages = {"/frame": FRAME, "/dashboard/conversations?conversation_id=42": local_document_jump(web_host)}
+        pages = {"/frame": FRAME, "/keyless-flood": KEYLESS_FLOOD, "/dashboard/conversations?conversation_id=42": local_document_jump(web_host)}
         server = serve_https(cert, key, recorder, DASHBOARD.replace("API_HOST", api_host).encode(), pages)
         for name in ("http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"):
             session.env.pop(name, None)
@@ -230,6 +266,13 @@ def test(session, domain, notification_server):
         check(flood["answered"] == FLOOD, f"flood: {flood}")
         print(f"{FLOOD} unawaited calls answered in {flood['ms']:.0f} ms; "
               f"peak resident memory of the program {peak_memory_kib(first) / 1024:.1f} MiB")
+
+        keyless = reported("keyless-flood")
+        check(keyless["answered"] == keyless["calls"], f"calls during the keyless flood: {keyless}")
+        # The shell drops them unanswered, and the engine settles such a post with undefined.
+        check(keyless["frameGot"] == ["undefined"], f"the keyless posts were answered: {keyless['frameGot']}")
+        print(f"{KEYLESS_POSTS} keyless 16 MiB posts from a frame: {keyless['calls']} dashboard calls, all answered, "
+              f"the slowest in {keyless['worstMs']:.0f} ms")
 
         reported("listening")
         code, stderr = session.run("sorbenta://inbox/42")

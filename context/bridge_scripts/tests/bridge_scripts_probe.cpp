@@ -108,6 +108,20 @@ window.__SHELL_IPC__.callback(onceId, 2);
 window.__SHELL_IPC__.callback(onceId ^ 1, 3);
 check("once callbacks", calls === 1 && Number.isInteger(onceId) && onceId >= 0 && onceId < 2 ** 32);
 
+// One evaluation for an event's listeners in a document: each in order with
+// its own copy of the payload, and one that throws stops none of the others.
+const deliveries = [];
+const spoiler = bridge.core.transformCallback((message) => {
+  deliveries.push(message);
+  message.payload.n = 99;
+  throw new Error("a failing listener");
+});
+const after = bridge.core.transformCallback((message) => { deliveries.push(message); });
+window.__SHELL_IPC__.event("probe://many", { n: 1 }, [[spoiler, 5], [after, 6], [spoiler ^ after ^ 1, 7]]);
+check("one evaluation for many listeners", text(deliveries) === text([
+  { event: "probe://many", id: 5, payload: { n: 99 } }, { event: "probe://many", id: 6, payload: { n: 1 } }]),
+      text(deliveries));
+
 // Channels: sent out of order, one fetched, one repeated; delivered in order.
 const received = [];
 let allReceived;

@@ -7,15 +7,22 @@
 // text per call:
 //
 //     window.webkit.messageHandlers.<message_handler_name>.postMessage(
-//         JSON.stringify({"key": <web-view key>, "cmd": <command name>, "args": <JSON value>,
-//                         "from": <document site>}))
+//         '{"key":' + JSON.stringify(<web-view key>) + ',"cmd":' + JSON.stringify(<command name>) +
+//         ',"args":' + JSON.stringify(<JSON value>) + ',"from":' + JSON.stringify(<document site>) + '}')
 //
 // and the returned promise resolves with one reply text, a JSON object with
 // exactly one member: {"ok": <result>} (the call's promise resolves with the
 // result) or {"error": <value>} (it rejects with the value, a string for every
-// error the shell makes). Requests over `max_request_bytes`, malformed JSON,
-// a missing "cmd" or unknown members are answered with an error; a request
-// whose "key" is not the web view's key is dropped unanswered.
+// error the shell makes).
+//
+// The request text begins with its key at a fixed place, the head
+// `key_head_open` + <web-view key> + `"`, that is {"key":"<web-view key>",
+// and the shell reads that head before anything else. A text that does not
+// begin so, whatever follows and however long, is dropped unanswered at a
+// cost that does not grow with its size: it comes from a frame or world that
+// never got the key, and no answer tells it that the bridge exists. Behind
+// the right head, requests over `max_request_bytes`, malformed JSON, a missing
+// "cmd" or unknown members are answered with an error.
 //
 // The document site is the calling document's scheme and host (with a port
 // that is not the scheme's default) as the core script saw them when the
@@ -51,7 +58,15 @@
 //
 // Events: "plugin:event|listen" takes {"event", "target", "handler": <callback
 // id>} and returns the listener's event id; an event reaches the handler as
-// {"event": <name>, "id": <event id>, "payload": <JSON value>}.
+// {"event": <name>, "id": <event id>, "payload": <JSON value>}. An event that
+// reaches more than one listener of a web view goes to that web view in one
+// evaluation,
+//
+//     window.__SHELL_IPC__.event(<name>, <payload>, [[<callback id>, <event id>], ...]);
+//
+// and the page calls each listener's handler in that order as above, each
+// with its own copy of the payload; a handler that throws stops none of the
+// others.
 //
 // Channels: a page-side Channel is a callback id passed in a command's
 // arguments as the text "__CHANNEL__:<id>". Each message the shell sends
@@ -68,6 +83,7 @@
 namespace shell::bridge {
 
 inline constexpr std::string_view message_handler_name = "__shell_ipc__";
+inline constexpr std::string_view key_head_open = R"({"key":")";
 inline constexpr std::string_view channel_fetch_command = "plugin:__channel__|fetch";
 inline constexpr std::string_view channel_prefix = "__CHANNEL__:";
 inline constexpr std::size_t max_request_bytes = 16u * 1024 * 1024;

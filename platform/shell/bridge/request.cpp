@@ -12,11 +12,19 @@
 namespace shell::bridge {
 namespace {
 
-// Compares the keys in time independent of where they first differ.
-bool same_key(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
+// Whether `body` begins with the fixed head `{"key":"<webview_key>"`. It reads
+// that head only, so its cost does not grow with the body, and it compares the
+// key in time independent of where a guess first differs.
+bool carries_key(std::string_view body, std::string_view webview_key) {
+  if (webview_key.empty() || body.size() < key_head_open.size() + webview_key.size() + 1) return false;
   unsigned char difference = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+  std::size_t at = 0;
+  const auto compare = [&](std::string_view expected) {
+    for (const char c : expected) difference |= static_cast<unsigned char>(body[at++] ^ c);
+  };
+  compare(key_head_open);
+  compare(webview_key);
+  compare("\"");
   return difference == 0;
 }
 
@@ -49,6 +57,10 @@ bool json_depth_within(std::string_view text, int limit) {
 }
 
 std::expected<Request, RequestFault> decode_request(std::string_view body, std::string_view webview_key) {
+  // The key first, before anything reads the rest: a body without it comes
+  // from a frame or world that never got the core script, and is dropped at
+  // a fixed cost and without an answer that would tell it the bridge exists.
+  if (!carries_key(body, webview_key)) return std::unexpected(RequestFault{.drop = true, .message = {}});
   if (body.size() > max_request_bytes) {
     return std::unexpected(answer("request too large: " + std::to_string(body.size()) + " bytes, at most " +
                                   std::to_string(max_request_bytes)));
@@ -58,10 +70,10 @@ std::expected<Request, RequestFault> decode_request(std::string_view body, std::
   }
   Json message = Json::parse(body, nullptr, /*allow_exceptions=*/false);
   if (message.is_discarded()) return std::unexpected(answer("malformed request: not JSON"));
-  if (!message.is_object()) return std::unexpected(answer("malformed request: not a JSON object"));
 
+  // A later "key" member would replace the first one in the parsed object.
   const auto key = message.find("key");
-  if (key == message.end() || !key->is_string() || !same_key(key->get_ref<const std::string&>(), webview_key)) {
+  if (key == message.end() || !key->is_string() || key->get_ref<const std::string&>() != webview_key) {
     return std::unexpected(RequestFault{.drop = true, .message = {}});
   }
   for (const auto& [name, value] : message.items()) {

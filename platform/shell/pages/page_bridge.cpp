@@ -1,6 +1,7 @@
 #include "platform/shell/pages/page_bridge.h"
 
-#include <algorithm>
+#include <cstdint>
+#include <unordered_set>
 
 #include "platform/acl/authority.h"
 #include "platform/shell/app/state.h"
@@ -55,9 +56,9 @@ void deliver_to_pages(const AppHandle& app, std::string_view event, const bridge
                       const bridge::EventTarget* target) {
   // The listeners are copied first: a page's eval may not change them, but a
   // listener of the application may.
-  for (const auto& listener : bridge::reached_listeners(app.state->bridge.listeners, event, target)) {
-    eval_in_webview(app, listener.webview_label,
-                    bridge::callback_script(listener.handler, bridge::event_message(listener, payload)));
+  const auto reached = bridge::reached_listeners(app.state->bridge.listeners, event, target);
+  for (const auto& delivery : bridge::event_scripts(reached, payload)) {
+    eval_in_webview(app, delivery.webview_label, delivery.script);
   }
 }
 
@@ -65,17 +66,14 @@ void deliver_to_pages(const AppHandle& app, std::string_view event, const bridge
                       std::span<const bridge::EventTarget> targets) {
   // A listener that more than one of the targets reaches hears the event once.
   std::vector<bridge::PageListener> reached;
+  std::unordered_set<std::uint32_t> known;
   for (const auto& target : targets) {
     for (auto& listener : bridge::reached_listeners(app.state->bridge.listeners, event, &target)) {
-      const bool known = std::any_of(reached.begin(), reached.end(), [&](const bridge::PageListener& other) {
-        return other.event_id == listener.event_id;
-      });
-      if (!known) reached.push_back(std::move(listener));
+      if (known.insert(listener.event_id).second) reached.push_back(std::move(listener));
     }
   }
-  for (const auto& listener : reached) {
-    eval_in_webview(app, listener.webview_label,
-                    bridge::callback_script(listener.handler, bridge::event_message(listener, payload)));
+  for (const auto& delivery : bridge::event_scripts(reached, payload)) {
+    eval_in_webview(app, delivery.webview_label, delivery.script);
   }
 }
 

@@ -6,6 +6,7 @@
 // application's own tray "sorbenta-tray", and the channel messages that
 // reached a page.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,11 +73,11 @@ inline shell::test_port::BuiltApp dashboard_app() {
 // The reply to `command` from the dashboard in window `label`: {"ok": value} or {"error": text}.
 inline json call(const shell::AppHandle& app, std::string_view command, const json& args = json::object(),
                  std::string_view label = "main") {
-  const json body = {{"key", shell::test_port::webview_key(app, label)},
-                     {"cmd", command},
-                     {"args", args},
-                     {"from", "https://www.example.test"}};
-  const auto reply = shell::test_port::post_page_message(app, label, std::string(dashboard), body.dump());
+  // As the core script writes it: the key first.
+  const std::string body = R"({"key":)" + json(shell::test_port::webview_key(app, label)).dump() +
+                           R"(,"cmd":)" + json(command).dump() + R"(,"args":)" + args.dump() +
+                           R"(,"from":"https://www.example.test"})";
+  const auto reply = shell::test_port::post_page_message(app, label, std::string(dashboard), body);
   return reply ? json::parse(*reply) : json("(no reply)");
 }
 
@@ -115,6 +116,38 @@ inline std::vector<ChannelMessage> channel_messages(const shell::AppHandle& app,
     const json payload = json::parse(script.substr(comma + 2, script.rfind(");") - comma - 2));
     if (payload.contains("message"))
       found.push_back({std::stoi(script.substr(start.size(), comma - start.size())), payload["message"]});
+  }
+  return found;
+}
+
+// One value handed to a page-side callback: an event to a listener, say.
+struct Delivery {
+  std::uint32_t handler;
+  json message;
+};
+
+// The callback deliveries among the scripts evaluated in a web view (its
+// record's `scripts`) from position `from` on, in order: a lone callback, or
+// one event to several listeners.
+inline std::vector<Delivery> deliveries(const std::vector<std::string>& scripts, std::size_t from = 0) {
+  std::vector<Delivery> found;
+  constexpr std::string_view callback = "window.__SHELL_IPC__.callback(";
+  constexpr std::string_view event = "window.__SHELL_IPC__.event(";
+  const auto arguments = [](const std::string& script, std::size_t start) {
+    return json::parse("[" + script.substr(start, script.rfind(");") - start) + "]");
+  };
+  for (std::size_t i = from; i < scripts.size(); ++i) {
+    const std::string& script = scripts[i];
+    if (script.starts_with(callback)) {
+      const json call = arguments(script, callback.size());
+      found.push_back({call[0].get<std::uint32_t>(), call[1]});
+    } else if (script.starts_with(event)) {
+      const json call = arguments(script, event.size());
+      for (const json& listener : call[2]) {
+        found.push_back({listener[0].get<std::uint32_t>(),
+                         json{{"event", call[0]}, {"id", listener[1]}, {"payload", call[1]}}});
+      }
+    }
   }
   return found;
 }

@@ -232,24 +232,27 @@ TEST_F(WindowCommands, WindowEventsReachTheListenersOfThatWindow) {
                   .contains("ok"));
   const auto& scripts = window_record(app, "main")->scripts;
   const auto last_message = [&]() -> json {
-    if (scripts.empty()) return nullptr;
-    const std::string& script = scripts.back();
-    const std::size_t start = script.find(", ") + 2;
-    return json::parse(script.substr(start, script.rfind(");") - start));
+    const auto heard = page_calls::deliveries(scripts);
+    return heard.empty() ? json(nullptr) : heard.back().message;
+  };
+  const auto handlers_since = [&](std::size_t from) {
+    std::vector<std::uint32_t> handlers;
+    for (const auto& delivery : page_calls::deliveries(scripts, from)) handlers.push_back(delivery.handler);
+    return handlers;
   };
   auto main = *shell::find_window(app, "main");
 
   const std::size_t main_before = scripts.size();
   ASSERT_TRUE(shell::set_size(main, 1300, 900));
-  EXPECT_EQ(scripts.size(), main_before + 3) << "handlers 1, 3 and 4, once each";
+  EXPECT_EQ(handlers_since(main_before), (std::vector<std::uint32_t>{1, 4, 3})) << "once each";
+  EXPECT_EQ(scripts.size(), main_before + 1) << "one script for the web view's listeners";
   EXPECT_EQ(last_message()["event"], "window://resized");
   EXPECT_EQ(last_message()["payload"], json({{"width", 1300}, {"height", 900}}));
   // The page in main listens to other's resizes too (handler 2), and hears
   // them alone with the listener of every target.
   const std::size_t other_before = scripts.size();
   ASSERT_TRUE(shell::set_size(*shell::find_window(app, "other"), 1000, 700));
-  ASSERT_EQ(scripts.size(), other_before + 2) << "handlers 2 and 4";
-  EXPECT_EQ(scripts[other_before].find("window.__SHELL_IPC__.callback(2, "), 0u) << scripts[other_before];
+  EXPECT_EQ(handlers_since(other_before), (std::vector<std::uint32_t>{2, 4}));
 
   auto& record = const_cast<shell::test_port::WindowRecord&>(*window_record(app, "main"));
   record.x = 40;

@@ -8,6 +8,7 @@
 
 #include "platform/acl/remote_origin.h"
 #include "platform/shell/bridge/dispatch.h"
+#include "platform/shell/bridge/protocol.h"
 
 namespace {
 
@@ -42,15 +43,20 @@ void dispatch_everywhere(std::string_view body);
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view raw(reinterpret_cast<const char*>(data), size);
-  // The raw bytes, and (when they are a JSON object) the same with the right
-  // key, so that the fuzzer reaches the check and the handlers.
+  // The raw bytes (without the key, or with whatever key they make up); any
+  // bytes behind the right key; and, when the bytes are a JSON object, the
+  // same object as the core script writes it, key first, so that the fuzzer
+  // reaches the check and the handlers.
+  const std::string head = std::string(shell::bridge::key_head_open) + std::string(key) + "\"";
+  const std::string behind_key = head + std::string(raw);
   std::string keyed;
   if (auto object = shell::bridge::Json::parse(raw, nullptr, false); object.is_object()) {
-    object["key"] = key;
+    object.erase("key");
     if (!object.contains("from")) object["from"] = "https://www.example.test";
-    keyed = object.dump(-1, ' ', false, shell::bridge::Json::error_handler_t::replace);
+    const std::string members = object.dump(-1, ' ', false, shell::bridge::Json::error_handler_t::replace);
+    keyed = head + "," + members.substr(1);
   }
-  for (const std::string_view body : {raw, std::string_view(keyed)}) {
+  for (const std::string_view body : {raw, std::string_view(behind_key), std::string_view(keyed)}) {
     if (body.empty()) continue;
     dispatch_everywhere(body);
   }

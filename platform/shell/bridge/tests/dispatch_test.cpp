@@ -146,12 +146,18 @@ TEST(BridgeDispatch, UncheckedCommands) {
   EXPECT_EQ(unserved.replies.size(), 1u);
 }
 
-TEST(BridgeDispatch, WrongKeyIsDroppedAndBadRequestsAnswered) {
+TEST(BridgeDispatch, KeylessBodiesAreDroppedAndKeyedBadRequestsAnswered) {
   auto dropped = serve(R"({"key":"ffffffffffffffffffffffffffffffff","cmd":"plugin:app|version"})",
                        "https://www.example.test/");
   EXPECT_TRUE(dropped.calls.empty());
   EXPECT_TRUE(dropped.replies.empty());
-  auto malformed = serve("{", "https://www.example.test/");
+  // Without the key even a body that is no request at all gets no answer.
+  for (const std::string_view body : {std::string_view("{"), std::string_view("not json")}) {
+    auto keyless = serve(body, "https://www.example.test/");
+    EXPECT_TRUE(keyless.calls.empty()) << body;
+    EXPECT_TRUE(keyless.replies.empty()) << body;
+  }
+  auto malformed = serve(R"({"key":")" + std::string(key) + R"(",)", "https://www.example.test/");
   ASSERT_EQ(malformed.replies.size(), 1u);
   EXPECT_NE(malformed.replies[0].find("\"error\""), std::string::npos);
 }

@@ -79,5 +79,35 @@ TEST(BridgePageEvents, CallbackScriptsCarryJsonSafely) {
                     R"(");)");
 }
 
+// An event's deliveries: one script per web view in the order of its first
+// listener, whatever the number of listeners there.
+TEST(BridgePageEvents, OneScriptPerWebviewWhateverItsListeners) {
+  const auto listener = [](std::uint32_t id, const char* webview, std::uint32_t handler) {
+    return PageListener{.event_id = id, .event = "chat", .target = {}, .webview_label = webview, .handler = handler};
+  };
+  const Json payload = Json{{"text", "\"); alert(1); // \xE2\x80\xA8"}};
+  const std::vector<PageListener> reached{listener(1, "other", 10), listener(2, "main", 20), listener(3, "other", 30),
+                                          listener(4, "other", 40)};
+  const auto scripts = event_scripts(reached, payload);
+  ASSERT_EQ(scripts.size(), 2u);
+  EXPECT_EQ(scripts[0].webview_label, "other");
+  EXPECT_EQ(scripts[0].script,
+            R"(window.__SHELL_IPC__.event("chat", {"text":"\"); alert(1); // \u2028"}, [[10,1],[30,3],[40,4]]);)");
+  // A lone listener gets the plain callback, as every callback does.
+  EXPECT_EQ(scripts[1].webview_label, "main");
+  EXPECT_EQ(scripts[1].script, callback_script(20, event_message(reached[1], payload)));
+  EXPECT_TRUE(event_scripts({}, payload).empty());
+
+  // The whole web view's limit of listeners still makes one script, holding
+  // the payload once.
+  const std::string big(100 * 1024, 'x');
+  std::vector<PageListener> many;
+  for (std::uint32_t i = 1; i <= max_listeners_per_webview; ++i) many.push_back(listener(i, "main", i));
+  const auto one = event_scripts(many, Json(big));
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_LT(one[0].script.size(), big.size() + 64 * max_listeners_per_webview);
+  EXPECT_TRUE(one[0].script.ends_with(",[4096,4096]]);"));
+}
+
 }  // namespace
 }  // namespace shell::bridge

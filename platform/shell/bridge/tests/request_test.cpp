@@ -14,38 +14,73 @@ TEST(BridgeRequest, DecodesCommandAndArguments) {
   ASSERT_TRUE(request.has_value());
   EXPECT_EQ(request->command, "plugin:app|version");
   EXPECT_EQ(request->args, Json::parse(R"({"a":[1]})"));
-  auto bare = decode_request(R"({"cmd":"greet","key":"0123456789abcdef0123456789abcdef"})", key);
+  auto bare = decode_request(R"({"key":"0123456789abcdef0123456789abcdef","cmd":"greet"})", key);
   ASSERT_TRUE(bare.has_value());
   EXPECT_TRUE(bare->args.is_null());
 }
 
-TEST(BridgeRequest, RefusalsAndDrops) {
+// Behind the right key, every bad request is answered with an error.
+TEST(BridgeRequest, KeyedBadRequestsAreAnswered) {
+  const std::string head = R"({"key":"0123456789abcdef0123456789abcdef")";
   struct Case {
     std::string body;
-    bool drop;
     std::string message_part;
   } cases[] = {
-      {"not json", false, "not JSON"},
-      {"[1,2]", false, "not a JSON object"},
-      {R"({"cmd":"x"})", true, ""},                                        // no key: another frame or world
-      {R"({"key":"0123456789abcdef0123456789abcdee","cmd":"x"})", true, ""},  // a wrong key
-      {R"({"key":"short","cmd":"x"})", true, ""},
-      {R"({"key":7,"cmd":"x"})", true, ""},
-      {R"({"key":"0123456789abcdef0123456789abcdef"})", false, "\"cmd\""},
-      {R"({"key":"0123456789abcdef0123456789abcdef","cmd":""})", false, "\"cmd\""},
-      {R"({"key":"0123456789abcdef0123456789abcdef","cmd":3})", false, "\"cmd\""},
-      {R"({"key":"0123456789abcdef0123456789abcdef","cmd":"x","url":"https://www.sorbenta.com/"})", false,
-       "unknown member \"url\""},
-      {std::string(max_json_depth + 5, '[') + std::string(max_json_depth + 5, ']'), false, "nested too deeply"},
-      {std::string(max_request_bytes + 1, ' '), false, "too large"},
+      {head + ",not json", "not JSON"},
+      {head, "not JSON"},
+      {head + "}", "\"cmd\""},
+      {head + R"(,"cmd":""})", "\"cmd\""},
+      {head + R"(,"cmd":3})", "\"cmd\""},
+      {head + R"(,"cmd":"x","url":"https://www.sorbenta.com/"})", "unknown member \"url\""},
+      {head + R"(,"cmd":"x","args":)" + std::string(max_json_depth + 5, '[') + std::string(max_json_depth + 5, ']') +
+           "}",
+       "nested too deeply"},
+      {head + std::string(max_request_bytes, ' '), "too large"},
   };
   for (const Case& c : cases) {
     auto request = decode_request(c.body, key);
     ASSERT_FALSE(request.has_value()) << c.body.substr(0, 80);
-    EXPECT_EQ(request.error().drop, c.drop) << c.body.substr(0, 80);
+    EXPECT_FALSE(request.error().drop) << c.body.substr(0, 80);
     EXPECT_NE(request.error().message.find(c.message_part), std::string::npos)
         << c.body.substr(0, 80) << " -> " << request.error().message;
   }
+}
+
+// A body that does not begin with the right key is dropped without an answer
+// and without being read: what follows the head is never JSON here, so a
+// parse would have answered "not JSON", and the oversized ones "too large".
+TEST(BridgeRequest, BodiesWithoutTheKeyAreDroppedUnread) {
+  const std::string junk = ",\x01 not json [[[[";
+  const std::string huge(max_request_bytes + 1, '[');
+  const std::string cases[] = {
+      "",
+      "not json",
+      "[1,2]",
+      "{",
+      R"({"cmd":"x"})",                                                    // no key
+      R"({"cmd":"x","key":"0123456789abcdef0123456789abcdef"})",           // the key, but not first
+      R"({ "key":"0123456789abcdef0123456789abcdef","cmd":"x"})",          // not at its fixed place
+      R"({"key":"0123456789abcdef0123456789abcdee")" + junk,               // a wrong key
+      R"({"key":"0123456789ABCDEF0123456789abcdef")" + junk,               // keys are lower case
+      R"({"key":"0123456789abcdef0123456789abcdef0")" + junk,              // the key and more
+      R"({"key":"0123456789abcdef0123456789abcde")" + junk,                // a prefix of the key
+      R"({"key":"0123456789abcdef0123456789abcdef)",                       // cut short
+      R"({"key":"short","cmd":"x"})",
+      R"({"key":7,"cmd":"x"})",
+      huge,
+      R"({"key":"ffffffffffffffffffffffffffffffff")" + huge,
+      R"({"cmd":"x","args":")" + huge,
+  };
+  for (const std::string& body : cases) {
+    auto request = decode_request(body, key);
+    ASSERT_FALSE(request.has_value()) << body.substr(0, 80);
+    EXPECT_TRUE(request.error().drop) << body.substr(0, 80) << " -> " << request.error().message;
+    EXPECT_EQ(request.error().message, "") << body.substr(0, 80);
+  }
+  // A later "key" member would stand in the parsed object: still dropped.
+  auto doubled = decode_request(R"({"key":"0123456789abcdef0123456789abcdef","key":"other","cmd":"x"})", key);
+  ASSERT_FALSE(doubled.has_value());
+  EXPECT_TRUE(doubled.error().drop);
 }
 
 TEST(BridgeRequest, DepthScanSkipsStrings) {

@@ -243,7 +243,8 @@ TEST_F(Contract, TheFirstLoadAndLaterLoadsGoThroughTheFilter) {
 
 TEST_F(Contract, PageMessagesAreAnswered) {
   auto window = open("main");
-  auto reply = contract::post_from_page(app, window, log, "{");
+  // The web view's key, then a body that is not JSON.
+  auto reply = contract::post_from_page(app, window, log, R"({"key":")" + window.state->webview_key + "\",");
   EXPECT_TRUE(run_until(app, [&] { return !reply().empty(); }));
   EXPECT_EQ(reply(), R"({"error":"malformed request: not JSON"})");
 }
