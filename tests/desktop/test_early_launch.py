@@ -17,7 +17,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "platform", "shell", "desktop", "tests"))
-from harness import check, wait_for  # noqa: E402
+from harness import Failure, check, wait_for  # noqa: E402
 from service_stub import Recorder, main_in_namespace, prepare_network, serve_https  # noqa: E402
 
 IDENTIFIER = "org.morvane.sorbenta"
@@ -57,9 +57,13 @@ def test(session, domain):
                 time.sleep(delay)  # the case's delay, not a wait for anything
                 code, stderr = session.run(link)
                 check(code == 0, f"the second launch with {link} after {delay} s ended with {code}: {stderr}")
-                wait_for(lambda: recorder.seen(web_host, f"/dashboard/conversations?conversation_id={conversation}")
-                         or first.poll() is not None,
-                         f"the conversation page of {link}, handed over {delay} s after the claim")
+                try:
+                    wait_for(lambda: recorder.seen(web_host, f"/dashboard/conversations?conversation_id={conversation}")
+                             or first.poll() is not None,
+                             f"the conversation page of {link}, handed over {delay} s after the claim")
+                except Failure as failure:
+                    raise Failure(f"{failure}\nlast requests: {recorder.requests[-4:]}\n"
+                                  f"first instance's standard error:\n{session.stderr_of(first)[-2000:]}")
                 check(first.poll() is None, f"the first instance ended: {session.stderr_of(first)}")
                 first.terminate()
                 first.wait(timeout=60)
