@@ -63,6 +63,11 @@ struct AppState {
   std::optional<Port> port;  // once loaded and started
   // The images, menus and trays that pages made, and the menu bars they set.
   resources::PageResources resources;
+  // Steps run once, in order, right after the setup hook has returned
+  // success (before the loop dispatches anything else); a step added later
+  // sees `setup_returned` and does its work at once.
+  std::vector<std::function<void()>> after_setup;
+  bool setup_returned = false;
   // Clean-up steps run when the event loop has ended, in order.
   std::vector<std::function<void()>> on_exit;
 };

@@ -18,8 +18,14 @@
 
 namespace shell {
 
-// A second launch's command line, delivered on the main thread.
-using ForwardedLaunch = std::function<void(std::vector<std::string> arguments, std::string working_directory)>;
+// Lets a second launch end (exit code 0); called once, on the main thread,
+// when its command line has been taken. The last copy dropped unanswered
+// refuses the launch.
+using LaunchAnswer = std::function<void()>;
+// A second launch's command line, delivered on the main thread with the
+// answer that ends the launch, which may be given later.
+using ForwardedLaunch =
+    std::function<void(std::vector<std::string> arguments, std::string working_directory, LaunchAnswer answer)>;
 
 struct InstanceClaim {
   // Set while this instance holds the identifier; dropping the last copy

@@ -101,8 +101,13 @@ void load_port_early(AppBuilder& builder) {
 
 Result<> run_setup_hook(const AppHandle& app, const SetupHook& setup) {
   if (auto observed = observe_step(app, "setup"); !observed) return observed;
-  if (!setup) return {};
-  return core::call_guarded(setup, app);
+  if (setup) {
+    if (auto done = core::call_guarded(setup, app); !done) return done;
+  }
+  app.state->setup_returned = true;
+  auto steps = std::move(app.state->after_setup);
+  for (auto& step : steps) core::call_guarded(step);
+  return {};
 }
 
 void drop_callbacks(AppState& state) {
@@ -113,6 +118,7 @@ void drop_callbacks(AppState& state) {
   state.core.facilities.entries.clear();
   state.bridge = BridgeState{};
   state.resources = resources::PageResources{};
+  state.after_setup.clear();
   state.on_exit.clear();
 }
 

@@ -63,7 +63,7 @@ std::shared_ptr<const Backend> backend(Failures failures) {
     if (!held) return std::unexpected(std::string("the recording backend is gone"));
     if (auto holder = held->claims.find(identifier); holder != held->claims.end()) {
       held->pending.push_back([forward = holder->second, arguments = std::vector<std::string>(arguments.begin(), arguments.end()),
-                               working_directory] { forward(arguments, working_directory); });
+                               working_directory] { forward(arguments, working_directory, [] {}); });
       return InstanceClaim{.hold = nullptr, .handed_over = true};
     }
     held->claims.emplace(identifier, std::move(on_forwarded));

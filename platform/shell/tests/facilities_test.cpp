@@ -163,3 +163,43 @@ TEST(SingleInstanceFacility, AnEarlyClaimIsTakenOverByTheFacility) {
 }
 
 }  // namespace
+
+namespace {
+
+// Launches handed over while setup runs (its loop iterated, as a nested loop
+// of the desktop's would be) wait until it has returned, then reach the
+// callback in the order they came, before any later launch.
+TEST(SingleInstanceFacility, LaunchesHandedOverBeforeSetupHasReturnedAreHeldInOrder) {
+  auto backend = shell::test_port::backend();
+  std::vector<std::vector<std::string>> launches;
+  shell::AppBuilder builder = first_instance_builder(backend, launches);
+  shell::claim_single_instance_early(builder, "org.morvane.sorbenta");
+  auto hand_over = [&backend](std::string link) {
+    ASSERT_TRUE(backend->claim_or_hand_over("org.morvane.sorbenta", std::vector<std::string>{"/p", std::move(link)},
+                                            "/", nullptr)->handed_over);
+  };
+  // Two launches come before the loop runs at all, one while setup runs it.
+  hand_over("sorbenta://inbox/1");
+  hand_over("https://www.sorbenta.com/dashboard/conversations?conversation_id=2");
+  std::size_t seen_during_setup = 99;
+  builder.setup = [&](const shell::AppHandle& app) -> shell::Result<> {
+    shell::test_port::run_pending(app);
+    hand_over("sorbenta://inbox/3");
+    shell::test_port::run_pending(app);
+    seen_during_setup = launches.size();
+    return {};
+  };
+  auto first = shell::test_port::build_app(std::move(builder), sorbenta_context());
+  ASSERT_TRUE(first.facilities);
+  ASSERT_TRUE(first.setup);
+  EXPECT_EQ(seen_during_setup, 0u);
+  hand_over("sorbenta://inbox/4");
+  shell::test_port::run_pending(first.app);
+  EXPECT_EQ(launches, (std::vector<std::vector<std::string>>{
+                          {"/p", "sorbenta://inbox/1"},
+                          {"/p", "https://www.sorbenta.com/dashboard/conversations?conversation_id=2"},
+                          {"/p", "sorbenta://inbox/3"},
+                          {"/p", "sorbenta://inbox/4"}}));
+}
+
+}  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/single_instance/claim_or_hand_over.h"
+#include "platform/single_instance/launch_call.h"
 #include "platform/test_bus/private_bus.h"
 
 namespace {
@@ -48,6 +49,10 @@ struct Process {
   std::atomic<bool> stopping = false;
   std::thread loop;
   std::vector<std::shared_ptr<si::Claim>> claims;  // released when the process ends, as at exit
+  // Set before answer(): launches are taken but their answers kept, for the
+  // test to give or drop (on the loop's thread, as the instance would).
+  bool hold_answers = false;
+  std::vector<si::LaunchAnswer> held_answers;
 
   ~Process() {
     stop_answering();
@@ -70,9 +75,13 @@ struct Process {
     g_main_context_push_thread_default(context);
     auto outcome = si::claim_or_hand_over_on(
         bus, identifier, arguments, "/tmp/launched-here",
-        [this](std::vector<std::string> args, std::string directory) {
+        [this](std::vector<std::string> args, std::string directory, si::LaunchAnswer answer) {
           std::lock_guard lock(mutex);
           forwarded.push_back({std::move(args), std::move(directory)});
+          if (hold_answers)
+            held_answers.push_back(std::move(answer));
+          else
+            answer();
         },
         bound);
     g_main_context_pop_thread_default(context);
@@ -81,6 +90,7 @@ struct Process {
   }
 
   void answer() {
+    stopping = false;
     loop = std::thread([this] {
       g_main_context_push_thread_default(context);
       while (!stopping) g_main_context_iteration(context, TRUE);
@@ -198,6 +208,112 @@ TEST(SingleInstance, AnOwnerThatIsNotAnInstanceRefusesTheLaunch) {
   EXPECT_TRUE(outcome.error().ends_with("; this launch (no arguments) was not handed over")) << outcome.error();
 }
 
+TEST(SingleInstance, ALaunchEndsOnlyOnceItsAnswerIsGivenAndADroppedAnswerRefusesIt) {
+  const std::string id = "org.morvane.sorbenta.heldanswer";
+  Process first, second, third;
+  ASSERT_TRUE(first.launch(id, {"/usr/bin/sorbenta"}).value().claim);
+  first.hold_answers = true;
+  first.answer();
+
+  std::atomic<bool> returned = false;
+  std::expected<si::Outcome, std::string> handed = std::unexpected("not run");
+  std::thread launch([&] {
+    handed = second.launch(id, {"/usr/bin/sorbenta", "sorbenta://inbox/1"});
+    returned = true;
+  });
+  ASSERT_TRUE(test_bus::spin_until([&] { return first.seen().size() == 1; }));
+  EXPECT_FALSE(returned) << "the launch ended before its answer was given";
+  first.stop_answering();  // the answers are the test's now
+  first.held_answers.at(0)();
+  launch.join();
+  ASSERT_TRUE(handed) << handed.error();
+  EXPECT_TRUE(handed->handed_over);
+
+  // Taken but never answered: the launch is refused and says so.
+  first.answer();
+  std::thread dropping([&] {
+    ASSERT_TRUE(test_bus::spin_until([&] { return first.seen().size() == 2; }));
+    first.stop_answering();
+    first.held_answers.clear();
+  });
+  auto refused = third.launch(id, {"/usr/bin/sorbenta", "sorbenta://inbox/2"});
+  dropping.join();
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().find("refused the launch: "), std::string::npos) << refused.error();
+  EXPECT_NE(refused.error().find("the running instance dropped the launch"), std::string::npos) << refused.error();
+  EXPECT_TRUE(refused.error().ends_with("not handed over: \"sorbenta://inbox/2\"")) << refused.error();
+}
+
+// A HandOver call from any peer, with parameters no real command line has.
+GVariant* byte_string(const std::string& bytes) {
+  return g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, bytes.data(), bytes.size(), 1);
+}
+
+GVariant* call_parameters(const std::vector<std::string>& arguments, const std::string& directory) {
+  GVariantBuilder list;
+  g_variant_builder_init(&list, G_VARIANT_TYPE("aay"));
+  for (const auto& argument : arguments) g_variant_builder_add_value(&list, byte_string(argument));
+  return g_variant_new("(@aay@ay)", g_variant_builder_end(&list), byte_string(directory));
+}
+
+// The D-Bus error name of the call's answer, or empty when it was taken.
+std::string hand_over_error(GDBusConnection* bus, const std::string& id, GVariant* parameters) {
+  GError* error = nullptr;
+  GVariant* reply = g_dbus_connection_call_sync(bus, id.c_str(), si::launch_object_path(id).c_str(),
+                                                si::launch_interface, si::launch_method, parameters, nullptr,
+                                                G_DBUS_CALL_FLAGS_NONE, 20000, nullptr, &error);
+  if (reply != nullptr) {
+    g_variant_unref(reply);
+    return "";
+  }
+  gchar* remote = g_dbus_error_get_remote_error(error);
+  std::string name = remote != nullptr ? remote : error->message;
+  g_free(remote);
+  g_error_free(error);
+  return name;
+}
+
+TEST(SingleInstance, CallsNoRealCommandLineCouldMakeAreRefusedWholeBeforeTheCallback) {
+  const std::string id = "org.morvane.sorbenta.hostile";
+  Process first, peer;
+  ASSERT_TRUE(first.launch(id, {"/usr/bin/sorbenta"}).value().claim);
+  first.answer();
+  const std::string invalid = "org.freedesktop.DBus.Error.InvalidArgs";
+  const std::size_t longest = si::launch_bounds.argument_bytes;
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string directory;
+    bool taken;
+  };
+  const std::vector<Case> cases = {
+      {"a NUL inside a link", {"/usr/bin/sorbenta", std::string("sorbenta://inbox/a\0b", 20)}, "/w", false},
+      {"a NUL inside the working directory", {"/usr/bin/sorbenta"}, std::string("/w\0x", 4), false},
+      {"a NUL inside the program path", {std::string("/usr\0/bin", 9)}, "/w", false},
+      {"a terminating NUL", {"/usr/bin/sorbenta", std::string("sorbenta://inbox/1\0", 19)}, "/w", true},
+      {"an argument at the bound", {"/usr/bin/sorbenta", "sorbenta://" + std::string(longest - 11, 'a')}, "/w", true},
+      {"an argument past the bound", {"/usr/bin/sorbenta", "sorbenta://" + std::string(longest - 10, 'a')}, "/w", false},
+      {"an 8 MiB link", {"/usr/bin/sorbenta", "sorbenta://" + std::string(8 << 20, 'a')}, "/w", false},
+      {"a working directory past the bound", {"/usr/bin/sorbenta"}, "/" + std::string(longest, 'w'), false},
+      {"arguments at the count bound", std::vector<std::string>(si::launch_bounds.arguments, "x"), "/w", true},
+      {"arguments past the count bound", std::vector<std::string>(si::launch_bounds.arguments + 1, "x"), "/w", false},
+      {"100,000 links", std::vector<std::string>(100000, "sorbenta://inbox/1"), "/w", false},
+      {"a command line past the total bound",
+       std::vector<std::string>(si::launch_bounds.total_bytes / longest + 1, std::string(longest, 'a')), "/w", false},
+      {"a command line at the total bound",
+       std::vector<std::string>(si::launch_bounds.total_bytes / longest, std::string(longest, 'a')), "", true},
+  };
+  std::size_t taken = 0;
+  for (const auto& entry : cases) {
+    SCOPED_TRACE(entry.what);
+    EXPECT_EQ(hand_over_error(peer.bus, id, call_parameters(entry.arguments, entry.directory)),
+              entry.taken ? "" : invalid);
+    if (entry.taken) ++taken;
+    EXPECT_EQ(first.seen().size(), taken);
+  }
+  EXPECT_EQ(first.seen().at(0).arguments, (std::vector<std::string>{"/usr/bin/sorbenta", "sorbenta://inbox/1"}));
+}
+
 TEST(SingleInstance, AnIdentifierThatIsNoBusNameIsAnError) {
   Process launch;
   for (const std::string id : {"", "sorbenta", "org..sorbenta", ":1.42", "org.morvane.2sorbenta", "org/morvane"}) {
@@ -213,7 +329,7 @@ TEST(SingleInstance, WithoutASessionBusTheLaunchRunsOnItsOwn) {
   const std::string previous = saved != nullptr ? saved : "";
   g_setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/sorbenta-test-bus", TRUE);
   const std::vector<std::string> arguments = {"/usr/bin/sorbenta", "sorbenta://inbox/1"};
-  auto outcome = si::claim_or_hand_over("org.morvane.sorbenta", arguments, "/", [](auto, auto) {});
+  auto outcome = si::claim_or_hand_over("org.morvane.sorbenta", arguments, "/", [](auto, auto, auto) {});
   if (saved != nullptr)
     g_setenv("DBUS_SESSION_BUS_ADDRESS", previous.c_str(), TRUE);
   else

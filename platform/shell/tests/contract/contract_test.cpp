@@ -38,6 +38,8 @@ class Contract : public testing::Test {
     ASSERT_TRUE(started.facilities);
     ASSERT_TRUE(started.port) << started.port.error().message;
     app = started.app;
+    // A running application: its (empty) setup has returned.
+    ASSERT_TRUE(shell::run_setup_hook(app, {}));
   }
 
   void TearDown() override {
