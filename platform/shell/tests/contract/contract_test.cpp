@@ -140,7 +140,13 @@ TEST_F(Contract, WindowFactsAgreeWithTheWindowInPhysicalPixels) {
     auto got = shell::window_facts(window);
     return got ? *got : shell::WindowFacts{};
   };
-  EXPECT_TRUE(run_until(app, [&] { return facts_now().inner_size.width == 500 * facts_now().scale_factor; }));
+  // Shown at its size, with the frame the window manager gives it: the
+  // inner size is known before the frame is, on a busy machine a while before.
+  EXPECT_TRUE(run_until(app, [&] {
+    const auto facts = facts_now();
+    return facts.inner_size.width == 500 * facts.scale_factor && facts.visible &&
+           facts.outer_size.width >= facts.inner_size.width && facts.outer_size.height >= facts.inner_size.height;
+  }));
   const shell::WindowFacts facts = facts_now();
   EXPECT_EQ(facts.title, "Contract");
   EXPECT_GE(facts.scale_factor, 1.0);
