@@ -5,7 +5,11 @@ private desktop session (Xvfb, session bus, XDG folders):
 
 - time from exec to the visible main window ("Sorbenta" mapped and viewable);
 - resident memory (VmRSS) of the main process when the window is visible and
-  once the page has had time to load;
+  once the page has had time to load, per round and as min / median / max,
+  with the resident memory of each side split by mapping (from
+  /proc/PID/smaps): the heap, shared memory, the program's own executable and
+  libraries, the GTK / WebKit libraries, other libraries, other files, and
+  anonymous maps;
 - the time a second launch takes to hand its command line over and exit,
   against the least GIO-only program that hands a command line over to the
   same running instance (least_handover), the two launched alternately.
@@ -109,8 +113,52 @@ def rss_kib(pid):
     return 0
 
 
+# Kinds of mapping for the breakdown of resident memory, in print order.
+KINDS = ("heap", "shared memory", "own executable and libraries", "GTK / WebKit libraries", "other libraries",
+         "other files", "anonymous maps", "stack and kernel")
+# Libraries counted as GTK / WebKit: the toolkit and the engine themselves.
+TOOLKIT_LIBRARIES = ("libgtk-3", "libgdk-3", "libwebkit2gtk", "libjavascriptcoregtk")
+
+
+def mapping_kind(name, executable):
+    """The kind of a mapping of a process running `executable`, from the name
+    smaps gives it (a path, a [bracketed] name, or nothing when anonymous)."""
+    if name == "[heap]":
+        return "heap"
+    if name.startswith(("/memfd:", "/dev/shm/", "/SYSV")) or name.startswith("memfd:"):
+        return "shared memory"
+    if name.startswith("["):
+        return "stack and kernel"
+    if not name:
+        return "anonymous maps"
+    path = name.removesuffix(" (deleted)")
+    base = os.path.basename(path)
+    if path == executable or base.startswith("libsorbenta"):
+        return "own executable and libraries"
+    if ".so" in base:
+        return "GTK / WebKit libraries" if base.startswith(TOOLKIT_LIBRARIES) else "other libraries"
+    return "other files"
+
+
+def rss_by_kind(pid, executable):
+    """Resident KiB of process `pid` by kind of mapping (the Rss lines of
+    /proc/PID/smaps, which add up to VmRSS)."""
+    kinds = dict.fromkeys(KINDS, 0)
+    kind = None
+    with open(f"/proc/{pid}/smaps") as smaps:
+        for line in smaps:
+            head = line.split(None, 1)[0]
+            if not head.endswith(":"):  # a mapping's header: range perms offset dev inode [name]
+                fields = line.split(None, 5)
+                kind = mapping_kind(fields[5].strip() if len(fields) > 5 else "", executable)
+            elif head == "Rss:":
+                kinds[kind] += int(line.split()[1])
+    return kinds
+
+
 def start_once(session, program, x):
-    """Seconds from exec to the visible window, RSS then and after SETTLE."""
+    """Seconds from exec to the visible window, RSS then and after SETTLE,
+    and the RSS by kind of mapping at both readings."""
     started = time.monotonic()
     process = session.launch(env=session.env) if program == session.program else subprocess.Popen(
         [program], env=session.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -122,9 +170,11 @@ def start_once(session, program, x):
         time.sleep(0.002)
     elapsed = time.monotonic() - started
     rss_visible = rss_kib(process.pid)
+    kinds_visible = rss_by_kind(process.pid, os.path.realpath(program))
     time.sleep(SETTLE)
     rss_settled = rss_kib(process.pid)
-    return process, elapsed, rss_visible, rss_settled
+    kinds_settled = rss_by_kind(process.pid, os.path.realpath(program))
+    return process, elapsed, rss_visible, rss_settled, kinds_visible, kinds_settled
 
 
 def timed_run(session, command):
@@ -170,7 +220,7 @@ def seed_profile(program, recorder, cookies, into):
 
 
 def measure(program, bare, least, rounds, profile=None):
-    figures = {"sorbenta": [], "bare": [], "handover": [], "least": []}
+    figures = {"sorbenta": [], "bare": [], "handover": [], "least": [], "kinds": {"sorbenta": [], "bare": []}}
     for _ in range(rounds):
         for name, path in (("sorbenta", program), ("bare", bare)):
             session = new_session(program)
@@ -178,8 +228,9 @@ def measure(program, bare, least, rounds, profile=None):
                 shutil.copytree(profile, os.path.join(session.env["XDG_DATA_HOME"], IDENTIFIER))
             try:
                 x = X(session.env["DISPLAY"])
-                process, elapsed, rss_visible, rss_settled = start_once(session, path, x)
+                process, elapsed, rss_visible, rss_settled, *kinds = start_once(session, path, x)
                 figures[name].append((elapsed, rss_visible, rss_settled))
+                figures["kinds"][name].append(kinds)
                 if name == "sorbenta":
                     # The program's second launch and the least hand-over,
                     # alternately, to the same running instance.
@@ -203,6 +254,35 @@ def spread(ratios):
     return f"{min(ratios):.3f} / {statistics.median(ratios):.3f} / {max(ratios):.3f}"
 
 
+def min_median_max(values):
+    values = list(values)
+    return f"{min(values):.1f} / {statistics.median(values):.1f} / {max(values):.1f}"
+
+
+def memory(figures):
+    """Resident memory per round, its min / median / max for both sides, and
+    the median split by kind of mapping (MiB)."""
+    print()
+    print("resident memory (MiB) per round:       sorbenta at window / +3 s     bare at window / +3 s")
+    for index, (ours, theirs) in enumerate(zip(figures["sorbenta"], figures["bare"]), 1):
+        print(f"  round {index:<3}{'':29}{ours[1] / 1024:10.1f} / {ours[2] / 1024:6.1f}"
+              f"{theirs[1] / 1024:18.1f} / {theirs[2] / 1024:6.1f}")
+    for index, label in ((1, "at window"), (2, f"after {SETTLE:.0f} s")):
+        print(f"  {label:12} min / median / max:  sorbenta "
+              f"{min_median_max(entry[index] / 1024 for entry in figures['sorbenta'])}   bare "
+              f"{min_median_max(entry[index] / 1024 for entry in figures['bare'])}   difference "
+              f"{min_median_max((ours[index] - theirs[index]) / 1024 for ours, theirs in zip(figures['sorbenta'], figures['bare']))}")
+    print()
+    print("by mapping (MiB, medians)            sorbenta  window   +3 s     bare  window   +3 s   difference  window   +3 s")
+    for kind in KINDS:
+        row = []
+        for name in ("sorbenta", "bare"):
+            row += [statistics.median(kinds[reading][kind] / 1024 for kinds in figures["kinds"][name])
+                    for reading in (0, 1)]
+        print(f"  {kind:30}{row[0]:20.1f}{row[1]:7.1f}{row[2]:17.1f}{row[3]:7.1f}"
+              f"{row[0] - row[2]:23.1f}{row[1] - row[3]:7.1f}")
+
+
 def report(figures):
     def median(name, index):
         return statistics.median(entry[index] for entry in figures[name])
@@ -217,6 +297,7 @@ def report(figures):
     for index, label in ((1, "RSS at window (MiB)"), (2, f"RSS after {SETTLE:.0f} s (MiB)")):
         r_s, r_b = median("sorbenta", index) / 1024, median("bare", index) / 1024
         print(f"{label:28}{r_s:12.1f}{r_b:12.1f}{r_s / r_b:8.3f}{r_s - r_b:10.1f}   {spread(ratios(index))}")
+    memory(figures)
     if figures["handover"] and figures["least"]:
         handover = statistics.median(figures["handover"]) * 1000
         least = statistics.median(figures["least"]) * 1000
