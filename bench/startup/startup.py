@@ -125,7 +125,7 @@ def mapping_kind(name, executable):
     smaps gives it (a path, a [bracketed] name, or nothing when anonymous)."""
     if name == "[heap]":
         return "heap"
-    if name.startswith(("/memfd:", "/dev/shm/", "/SYSV")) or name.startswith("memfd:"):
+    if name.startswith(("/memfd:", "memfd:", "/dev/shm/", "/SYSV")):
         return "shared memory"
     if name.startswith("["):
         return "stack and kernel"
