@@ -17,6 +17,7 @@
 
 #include "platform/image/ico_directory.h"
 #include "platform/image/image.h"
+#include "platform/image/checks.h"
 
 namespace image {
 namespace {
@@ -28,10 +29,6 @@ struct SizeGuard {
   bool too_large = false;
 };
 
-bool fits(std::uint64_t width, std::uint64_t height, std::size_t max_rgba_bytes) {
-  return width > 0 && height > 0 && width <= max_rgba_bytes / 4 / height;
-}
-
 void on_size_prepared(GdkPixbufLoader* loader, gint width, gint height, gpointer data) {
   auto& guard = *static_cast<SizeGuard*>(data);
   if (width > 0 && height > 0 && fits(std::uint64_t(width), std::uint64_t(height), guard.max_rgba_bytes)) return;
@@ -41,15 +38,11 @@ void on_size_prepared(GdkPixbufLoader* loader, gint width, gint height, gpointer
 
 // The loader for the file's signature, or none for any other file.
 const char* format_of(std::span<const std::uint8_t> bytes) {
-  const auto starts_with = [&](std::string_view signature) {
-    return bytes.size() >= signature.size() && std::equal(signature.begin(), signature.end(), bytes.begin(),
-                                                          [](char a, std::uint8_t b) { return std::uint8_t(a) == b; });
-  };
   using namespace std::string_view_literals;
-  if (starts_with("\x89PNG\r\n\x1a\n"sv)) return "png";
-  if (starts_with("\xff\xd8\xff"sv)) return "jpeg";
-  if (starts_with("GIF87a"sv) || starts_with("GIF89a"sv)) return "gif";
-  if (starts_with("\0\0\1\0"sv)) return "ico";
+  if (starts_with(bytes, png_signature)) return "png";
+  if (starts_with(bytes, "\xff\xd8\xff"sv)) return "jpeg";
+  if (starts_with(bytes, "GIF87a"sv) || starts_with(bytes, "GIF89a"sv)) return "gif";
+  if (starts_with(bytes, "\0\0\1\0"sv)) return "ico";
   return nullptr;
 }
 

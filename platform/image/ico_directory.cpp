@@ -6,10 +6,9 @@
 // then the height of the colour and mask bitmaps together) with the pixels.
 
 #include "platform/image/ico_directory.h"
+#include "platform/image/checks.h"
 
-#include <algorithm>
 #include <cstdlib>
-#include <string_view>
 
 namespace image {
 namespace {
@@ -29,20 +28,9 @@ std::uint32_t big_endian_32(const std::uint8_t* p) {
   return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 
-bool fits(std::uint64_t width, std::uint64_t height, std::size_t max_rgba_bytes) {
-  return width > 0 && height > 0 && width <= max_rgba_bytes / 4 / height;
-}
-
-bool is_png(std::span<const std::uint8_t> data) {
-  constexpr std::string_view signature = "\x89PNG\r\n\x1a\n";
-  return data.size() >= signature.size() &&
-         std::equal(signature.begin(), signature.end(), data.begin(),
-                    [](char a, std::uint8_t b) { return std::uint8_t(a) == b; });
-}
-
 // The width and height the entry's own data declares, which the loaders go by.
 IcoVerdict check_entry_data(std::span<const std::uint8_t> data, std::size_t max_rgba_bytes) {
-  if (is_png(data)) {
+  if (starts_with(data, png_signature)) {
     if (data.size() < png_header_size) return IcoVerdict::unreadable;
     return fits(big_endian_32(&data[16]), big_endian_32(&data[20]), max_rgba_bytes) ? IcoVerdict::sound
                                                                                       : IcoVerdict::too_large;
